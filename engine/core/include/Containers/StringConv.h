@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Containers/String.h"
+
+#include <string>
+#include <string_view>
+
+// Conversions between the engine's UTF-16 strings and UTF-8 bytes.
+namespace StringConv
+{
+// A surrogate pair becomes one four-byte sequence; an unpaired surrogate, U+FFFE and U+FFFF each
+// become "?"; every other code unit becomes its standard UTF-8 sequence.
+std::string ToUtf8(std::u16string_view Text);
+inline std::string ToUtf8(const FString& Text) { return ToUtf8(Text.View()); }
+
+// A four-byte sequence becomes a surrogate pair. Every ill-formed or incomplete sequence (stray
+// continuation byte, lead byte without its continuation bytes, overlong form, encoded surrogate, value
+// above U+10FFFF) becomes "?", and decoding goes on with the next byte that was not part of it.
+FString FromUtf8(std::string_view Bytes);
+} // namespace StringConv

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Containers/String.h"
+
+struct FPaths
+{
+    // The executable's folder, full, ending in "/".
+    static FString BaseDir();
+    // The installation's top folder: three levels above BaseDir, full, normalised, ending in "/".
+    static FString RootDir();
+
+    // Joins the parts with exactly one "/" between them (an empty part adds nothing).
+    static FString Combine(const FString& A, const FString& B);
+    template <typename... Rest>
+    static FString Combine(const FString& A, const FString& B, const Rest&... More)
+    {
+        return Combine(Combine(A, B), More...);
+    }
+
+    // A relative path is joined to BaseDir; then "\" becomes "/", "." and ".." parts are collapsed
+    // and doubled separators are merged.
+    static FString ConvertRelativePathToFull(const FString& Path);
+    static FString ConvertRelativePathToFull(const FString& BasePath, const FString& Path);
+
+    // True only for an existing regular file (after following links); false for a folder, a missing
+    // path and the empty path. A relative path resolves against the current directory, which the
+    // engine makes BaseDir at start-up.
+    static bool FileExists(const FString& Path);
+    static bool DirectoryExists(const FString& Path);
+
+    // The part of the path before its last "/" or "\", or "" when it has neither.
+    static FString GetPath(const FString& Path);
+};
