@@ -1,31 +1,29 @@
 # Helpers shared by every module's CMakeLists.
 
-# vellamor_library(NAME SOURCES ... DEPS ...): a static library whose public headers live in include/.
+# vellamor_library(NAME [REGISTERS] SOURCES ... DEPS ...): a library whose public headers live in
+# include/. A library that REGISTERS modules or reflection records from static initialisers, which
+# nothing references by name, is an object library so that every executable that links it gets all of
+# it. Object files do not travel through other libraries: an executable links each such library
+# directly.
 function(vellamor_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-    add_library(${name} STATIC ${ARG_SOURCES})
+    cmake_parse_arguments(ARG "REGISTERS" "" "SOURCES;DEPS" ${ARGN})
+    if(ARG_REGISTERS)
+        add_library(${name} OBJECT ${ARG_SOURCES})
+    else()
+        add_library(${name} STATIC ${ARG_SOURCES})
+    endif()
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# Modules register themselves from static initialisers that nothing references by name, so they must be
-# linked whole into every executable that uses them.
-function(vellamor_link_whole target)
-    foreach(lib ${ARGN})
-        target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-    endforeach()
-endfunction()
-
-# vellamor_test(NAME SOURCES ... DEPS ... [WHOLE ...]): a GoogleTest executable registered with CTest.
+# vellamor_test(NAME SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
 function(vellamor_test name)
     if(NOT VELLAMOR_BUILD_TESTS)
         return()
     endif()
+    # WHOLE is accepted for libraries with registrations; REGISTERS libraries are linked whole anyway.
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;WHOLE" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
-    if(ARG_WHOLE)
-        vellamor_link_whole(${name} ${ARG_WHOLE})
-    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_WHOLE} GTest::gtest GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
