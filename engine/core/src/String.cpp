@@ -254,8 +254,8 @@ FString FString::PrintfImpl(std::u16string_view Format, const FFormatArg* Args, 
         case u'x':
         case u'X':
             check(Arg.Kind != FFormatArg::Text);
-            AppendNumber(Out, Arg.UnsignedValue, false, Format[Pos] == u'u' ? 10 : 16, Format[Pos] == u'X', Width,
-                         bZeroPad);
+            AppendNumber(Out, Arg.UnsignedValue, false, Format[Pos] == u'u' ? 10 : 16, Format[Pos] == u'X',
+                         Width, bZeroPad);
             break;
         case u'c':
             check(Arg.Kind != FFormatArg::Text);

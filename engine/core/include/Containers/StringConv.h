@@ -11,7 +11,15 @@ namespace StringConv
 // A surrogate pair becomes one four-byte sequence; an unpaired surrogate, U+FFFE and U+FFFF each
 // become "?"; every other code unit becomes its standard UTF-8 sequence.
 std::string ToUtf8(std::u16string_view Text);
-inline std::string ToUtf8(const FString& Text) { return ToUtf8(Text.View()); }
+inline std::string ToUtf8(const FString& Text)
+{
+    return ToUtf8(Text.View());
+}
+
+// Lossless form for text that must keep its meaning, such as file names: every code unit, U+FFFE and
+// U+FFFF included, becomes its standard sequence. False, with OutBytes empty, when the text holds an
+// unpaired surrogate, which has no UTF-8 form.
+bool ToUtf8Exact(std::u16string_view Text, std::string& OutBytes);
 
 // A four-byte sequence becomes a surrogate pair. Every ill-formed or incomplete sequence (stray
 // continuation byte, lead byte without its continuation bytes, overlong form, encoded surrogate, value

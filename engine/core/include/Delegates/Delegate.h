@@ -95,10 +95,7 @@ public:
         Bindings.Add({Handle, std::function<void(ArgTypes...)>(std::forward<LambdaType>(Lambda))});
         return Handle;
     }
-    FDelegateHandle AddStatic(void (*Function)(ArgTypes...))
-    {
-        return AddLambda(Function);
-    }
+    FDelegateHandle AddStatic(void (*Function)(ArgTypes...)) { return AddLambda(Function); }
     bool Remove(FDelegateHandle Handle)
     {
         for (int32 Index = 0; Index < Bindings.Num(); ++Index)

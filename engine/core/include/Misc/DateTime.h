@@ -19,7 +19,10 @@ public:
     FTimespan() = default;
     explicit FTimespan(int64 InTicks) : Ticks(InTicks) {}
     int64 GetTicks() const { return Ticks; }
-    double GetTotalMilliseconds() const { return static_cast<double>(Ticks) / ETimespan::TicksPerMillisecond; }
+    double GetTotalMilliseconds() const
+    {
+        return static_cast<double>(Ticks) / ETimespan::TicksPerMillisecond;
+    }
     double GetTotalSeconds() const { return static_cast<double>(Ticks) / ETimespan::TicksPerSecond; }
     auto operator<=>(const FTimespan&) const = default;
 
@@ -53,7 +56,10 @@ public:
     int32 GetHour() const { return static_cast<int32>((Ticks / ETimespan::TicksPerHour) % 24); }
     int32 GetMinute() const { return static_cast<int32>((Ticks / ETimespan::TicksPerMinute) % 60); }
     int32 GetSecond() const { return static_cast<int32>((Ticks / ETimespan::TicksPerSecond) % 60); }
-    int32 GetMillisecond() const { return static_cast<int32>((Ticks / ETimespan::TicksPerMillisecond) % 1000); }
+    int32 GetMillisecond() const
+    {
+        return static_cast<int32>((Ticks / ETimespan::TicksPerMillisecond) % 1000);
+    }
 
     // "YYYY-MM-DDTHH:MM:SS.mmm" (no zone). Ticks below 0 have no calendar form and give "".
     FString ToIso8601() const;

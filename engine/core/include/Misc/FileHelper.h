@@ -3,8 +3,11 @@
 #include "Containers/Array.h"
 #include "Containers/String.h"
 
-// Whole-file text loading. Files of 2^31 bytes or more are refused: the result stays empty and the
-// loader returns false.
+// Whole-file text loading. Only regular files are read (after following links); a folder, a pipe, a
+// device, a missing or unreadable file, and files of 2^31 bytes or more are refused: the result is
+// left empty and the loader returns false. A file is read to its end in linear time, whatever size
+// it announces. A relative name resolves against the current directory; the empty name is the
+// current directory and so fails.
 struct FFileHelper
 {
     enum class EHashOptions
@@ -16,15 +19,16 @@ struct FFileHelper
     // UTF-16BE (the mark is dropped, each following pair is one code unit); every other file, an
     // odd-length one starting FF FE or FE FF included, is UTF-8 with a leading EF BB BF dropped. False
     // when the file cannot be opened or read; the result then stays empty.
-    static bool LoadFileToString(FString& Result, const TCHAR* Filename, EHashOptions VerifyFlags = EHashOptions::None,
-                                 uint32 ReadFlags = 0);
+    static bool LoadFileToString(FString& Result, const TCHAR* Filename,
+                                 EHashOptions VerifyFlags = EHashOptions::None, uint32 ReadFlags = 0);
 
     // Reads the whole file and splits it into lines ending at CR, LF or CR LF (line ends dropped).
-    // Encodings as LoadFileToString, except that in UTF-16 text a NUL code unit ends the text. True
-    // also for an empty file.
+    // A line end closes its line: text ending in one gives no empty last line, an empty file no
+    // line at all. Encodings as LoadFileToString, except that in UTF-16 text a NUL code unit ends the
+    // text (a NUL byte in UTF-8 text stays a character). True also for an empty file.
     static bool LoadFileToStringArray(TArray<FString>& Result, const TCHAR* Filename);
 
-    // The decoders behind the two loaders, for bytes already in memory.
+    // The decoders behind the two loaders, for bytes already in memory. DecodeLines replaces OutLines.
     static FString DecodeText(const uint8* Bytes, int64 Count);
     static void DecodeLines(const uint8* Bytes, int64 Count, TArray<FString>& OutLines);
 };

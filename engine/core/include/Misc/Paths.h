@@ -2,6 +2,8 @@
 
 #include "Containers/String.h"
 
+#include <string>
+
 struct FPaths
 {
     // The executable's folder, full, ending in "/".
@@ -18,7 +20,7 @@ struct FPaths
     }
 
     // A relative path is joined to BaseDir; then "\" becomes "/", "." and ".." parts are collapsed
-    // and doubled separators are merged.
+    // and doubled separators are merged. A trailing "/" stays; ".." above "/" is dropped.
     static FString ConvertRelativePathToFull(const FString& Path);
     static FString ConvertRelativePathToFull(const FString& BasePath, const FString& Path);
 
@@ -26,8 +28,15 @@ struct FPaths
     // path and the empty path. A relative path resolves against the current directory, which the
     // engine makes BaseDir at start-up.
     static bool FileExists(const FString& Path);
+    // True for an existing folder (after following links). The empty path names the current
+    // directory, as it does for the engine.
     static bool DirectoryExists(const FString& Path);
 
     // The part of the path before its last "/" or "\", or "" when it has neither.
     static FString GetPath(const FString& Path);
+
+    // The bytes to hand to the operating system for Path: its exact UTF-8 form, or "." for the empty
+    // path (the current directory). False for a path that holds a NUL or an unpaired surrogate, since
+    // any stand-in would name another file; such a path names nothing.
+    static bool ToNativePath(const FString& Path, std::string& OutNative);
 };

@@ -1,0 +1,220 @@
+#include "Misc/FileHelper.h"
+
+#include "Containers/StringConv.h"
+#include "Misc/Paths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace
+{
+// Files this large or larger are refused: their text would not fit the 32-bit lengths of FString.
+constexpr int64 MaxFileBytes = int64(1) << 31;
+constexpr size_t ReadChunk = 1 << 16;
+
+class FScopedFd
+{
+public:
+    explicit FScopedFd(int InFd) : Fd(InFd) {}
+    ~FScopedFd()
+    {
+        if (Fd >= 0)
+        {
+            ::close(Fd);
+        }
+    }
+    FScopedFd(const FScopedFd&) = delete;
+    FScopedFd& operator=(const FScopedFd&) = delete;
+    int Get() const { return Fd; }
+
+private:
+    int Fd;
+};
+
+// Reads a whole regular file. Anything else (a folder, a pipe, a device) is refused, so a read can
+// neither block on a pipe nor run on forever on a device. The size is taken as a hint only: the file
+// is read until its end, and the buffer grows geometrically so a file of any size costs linear time.
+bool ReadWholeFile(const TCHAR* Filename, std::vector<uint8>& OutBytes)
+{
+    std::string Native;
+    if (!FPaths::ToNativePath(FString(Filename), Native))
+    {
+        return false;
+    }
+    FScopedFd File(::open(Native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    struct stat Info;
+    if (File.Get() < 0 || ::fstat(File.Get(), &Info) != 0 || !S_ISREG(Info.st_mode) ||
+        Info.st_size >= MaxFileBytes)
+    {
+        return false;
+    }
+    // Read into the announced size first; past it, through a small chunk, so that reaching the end of
+    // a file whose size was right costs no extra allocation.
+    OutBytes.assign(static_cast<size_t>(Info.st_size), 0);
+    size_t Used = 0;
+    uint8 Chunk[ReadChunk];
+    for (;;)
+    {
+        const bool bInBuffer = Used < OutBytes.size();
+        uint8* Target = bInBuffer ? OutBytes.data() + Used : Chunk;
+        const size_t Room = bInBuffer ? OutBytes.size() - Used : sizeof(Chunk);
+        const ssize_t Got = ::read(File.Get(), Target, Room);
+        if (Got < 0)
+        {
+            if (errno == EINTR)
+            {
+                continue;
+            }
+            OutBytes.clear();
+            return false;
+        }
+        if (Got == 0)
+        {
+            break;
+        }
+        if (!bInBuffer)
+        {
+            OutBytes.insert(OutBytes.end(), Chunk, Chunk + Got);
+        }
+        Used += static_cast<size_t>(Got);
+        if (static_cast<int64>(Used) >= MaxFileBytes)
+        {
+            OutBytes.clear();
+            return false;
+        }
+    }
+    OutBytes.resize(Used);
+    return true;
+}
+
+enum class EEncoding
+{
+    Utf8,
+    Utf16LE,
+    Utf16BE,
+};
+
+// A byte-order mark makes UTF-16 only when every following byte pairs up; otherwise the bytes are
+// UTF-8 and the mark's bytes decode as ill-formed.
+EEncoding DetectEncoding(const uint8* Bytes, int64 Count)
+{
+    if (Count >= 2 && Count % 2 == 0)
+    {
+        if (Bytes[0] == 0xFF && Bytes[1] == 0xFE)
+        {
+            return EEncoding::Utf16LE;
+        }
+        if (Bytes[0] == 0xFE && Bytes[1] == 0xFF)
+        {
+            return EEncoding::Utf16BE;
+        }
+    }
+    return EEncoding::Utf8;
+}
+
+FString DecodeUtf16(const uint8* Bytes, int64 Count, bool bLittleEndian, bool bStopAtNul)
+{
+    std::u16string Text;
+    Text.reserve(static_cast<size_t>(Count / 2));
+    for (int64 Pos = 2; Pos + 1 < Count; Pos += 2)
+    {
+        const TCHAR Unit = bLittleEndian ? TCHAR(Bytes[Pos] | (Bytes[Pos + 1] << 8))
+                                         : TCHAR((Bytes[Pos] << 8) | Bytes[Pos + 1]);
+        if (bStopAtNul && Unit == 0)
+        {
+            break;
+        }
+        Text.push_back(Unit);
+    }
+    return FString(std::move(Text));
+}
+
+FString Decode(const uint8* Bytes, int64 Count, bool bStopAtNul)
+{
+    switch (DetectEncoding(Bytes, Count))
+    {
+    case EEncoding::Utf16LE:
+        return DecodeUtf16(Bytes, Count, true, bStopAtNul);
+    case EEncoding::Utf16BE:
+        return DecodeUtf16(Bytes, Count, false, bStopAtNul);
+    case EEncoding::Utf8:
+        break;
+    }
+    int64 Skip = 0;
+    if (Count >= 3 && Bytes[0] == 0xEF && Bytes[1] == 0xBB && Bytes[2] == 0xBF)
+    {
+        Skip = 3;
+    }
+    return StringConv::FromUtf8(
+        std::string_view(reinterpret_cast<const char*>(Bytes) + Skip, static_cast<size_t>(Count - Skip)));
+}
+
+// Lines end at CR, LF or CR LF. A line end closes its line, so text that ends in one has no empty
+// line after it, while an empty line between two line ends is kept.
+void SplitLines(const FString& Text, TArray<FString>& OutLines)
+{
+    const std::u16string_view View = Text.View();
+    size_t Start = 0;
+    size_t Pos = 0;
+    while (Pos < View.size())
+    {
+        const TCHAR Char = View[Pos];
+        if (Char != u'\r' && Char != u'\n')
+        {
+            ++Pos;
+            continue;
+        }
+        OutLines.Emplace(View.substr(Start, Pos - Start));
+        Pos += (Char == u'\r' && Pos + 1 < View.size() && View[Pos + 1] == u'\n') ? 2 : 1;
+        Start = Pos;
+    }
+    if (Start < View.size())
+    {
+        OutLines.Emplace(View.substr(Start));
+    }
+}
+} // namespace
+
+FString FFileHelper::DecodeText(const uint8* Bytes, int64 Count)
+{
+    return Count > 0 ? Decode(Bytes, Count, false) : FString();
+}
+
+void FFileHelper::DecodeLines(const uint8* Bytes, int64 Count, TArray<FString>& OutLines)
+{
+    OutLines.Empty();
+    if (Count > 0)
+    {
+        SplitLines(Decode(Bytes, Count, true), OutLines);
+    }
+}
+
+bool FFileHelper::LoadFileToString(FString& Result, const TCHAR* Filename, EHashOptions /*VerifyFlags*/,
+                                   uint32 /*ReadFlags*/)
+{
+    Result.Empty();
+    std::vector<uint8> Bytes;
+    if (!ReadWholeFile(Filename, Bytes))
+    {
+        return false;
+    }
+    Result = DecodeText(Bytes.data(), static_cast<int64>(Bytes.size()));
+    return true;
+}
+
+bool FFileHelper::LoadFileToStringArray(TArray<FString>& Result, const TCHAR* Filename)
+{
+    Result.Empty();
+    std::vector<uint8> Bytes;
+    if (!ReadWholeFile(Filename, Bytes))
+    {
+        return false;
+    }
+    DecodeLines(Bytes.data(), static_cast<int64>(Bytes.size()), Result);
+    return true;
+}

@@ -1,0 +1,132 @@
+#include "Containers/StringConv.h"
+
+#include "CoreTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+struct FFromUtf8Case
+{
+    const char* What;
+    std::string Bytes;
+    FString Expected;
+};
+
+struct FToUtf8Case
+{
+    const char* What;
+    FString Text;
+    std::string Bytes;
+};
+} // namespace
+
+TEST(Utf8Test, FromUtf8DecodesAndReplacesEachIllFormedSequence)
+{
+    using namespace std::string_literals;
+    const FFromUtf8Case Cases[] = {
+        {"ascii", "Link", FString(TEXT("Link"))},
+        {"NUL is a character", "a\0b"s, Units({u'a', 0, u'b'})},
+        {"two bytes", "\xC3\xA9", FString(TEXT("\u00E9"))},
+        {"three bytes", "\xE2\x82\xAC", FString(TEXT("\u20AC"))},
+        {"U+FFFF is well formed", "\xEF\xBF\xBF", Units({0xFFFF})},
+        {"four bytes become a pair", "\xF0\x9F\x98\x80", Units({0xD83D, 0xDE00})},
+        {"highest code point", "\xF4\x8F\xBF\xBF", Units({0xDBFF, 0xDFFF})},
+        {"stray continuation",
+         "a\x80"
+         "b",
+         FString(TEXT("a?b"))},
+        {"each stray continuation", "\x80\xBF\x80", FString(TEXT("???"))},
+        {"continuation after a full sequence", "\xC3\xA9\xA9", FString(TEXT("\u00E9?"))},
+        {"lead at the end", "a\xC3", FString(TEXT("a?"))},
+        {"lead before ASCII",
+         "\xC3"
+         "A",
+         FString(TEXT("?A"))},
+        {"three-byte lead with one continuation",
+         "\xE2\x82"
+         "A",
+         FString(TEXT("?A"))},
+        {"four-byte lead with two, then a new sequence", "\xF0\x9F\x98\xC3\xA9", FString(TEXT("?\u00E9"))},
+        {"overlong two bytes", "\xC0\x80", FString(TEXT("?"))},
+        {"overlong C1",
+         "\xC1\xBF"
+         "x",
+         FString(TEXT("?x"))},
+        {"overlong three bytes", "\xE0\x80\xAF", FString(TEXT("?"))},
+        {"overlong four bytes", "\xF0\x8F\xBF\xBF", FString(TEXT("?"))},
+        {"encoded high surrogate", "\xED\xA0\x80", FString(TEXT("?"))},
+        {"encoded low surrogate", "\xED\xBF\xBF", FString(TEXT("?"))},
+        {"encoded surrogate pair", "\xED\xA0\xBD\xED\xB8\x80", FString(TEXT("??"))},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", FString(TEXT("?"))},
+        {"F5 lead", "\xF5\x80\x80\x80", FString(TEXT("?"))},
+        {"F8 lead stands alone", "\xF8\x88", FString(TEXT("??"))},
+        {"FF and FE",
+         "\xFF\xFE"
+         "A",
+         FString(TEXT("??A"))},
+    };
+    for (const FFromUtf8Case& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        EXPECT_EQ(StringConv::FromUtf8(Case.Bytes), Case.Expected);
+    }
+}
+
+TEST(Utf8Test, ToUtf8EncodesPairsAndReplacesWhatHasNoForm)
+{
+    using namespace std::string_literals;
+    const FToUtf8Case Cases[] = {
+        {"ascii and NUL", Units({u'a', 0, u'b'}), "a\0b"s},
+        {"two bytes", Units({0x07FF}), "\xDF\xBF"},
+        {"three bytes", Units({0x0800, 0xFFFD}), "\xE0\xA0\x80\xEF\xBF\xBD"},
+        {"surrogate pair", Units({0xD83D, 0xDE00}), "\xF0\x9F\x98\x80"},
+        {"lowest pair", Units({0xD800, 0xDC00}), "\xF0\x90\x80\x80"},
+        {"high surrogate alone", Units({u'a', 0xD800, u'b'}), "a?b"},
+        {"high surrogate at the end", Units({u'a', 0xDBFF}), "a?"},
+        {"low surrogate alone", Units({0xDC00, u'b'}), "?b"},
+        {"pair in the wrong order", Units({0xDC00, 0xD800}), "??"},
+        {"two highs, then a low", Units({0xD800, 0xD83D, 0xDE00}), "?\xF0\x9F\x98\x80"},
+        {"U+FFFE", Units({0xFFFE}), "?"},
+        {"U+FFFF", Units({u'x', 0xFFFF}), "x?"},
+    };
+    for (const FToUtf8Case& Case : Cases)
+    {
+        SCOPED_TRACE(Case.What);
+        EXPECT_EQ(StringConv::ToUtf8(Case.Text), Case.Bytes);
+    }
+}
+
+TEST(Utf8Test, EveryOtherCodeUnitRoundTrips)
+{
+    std::u16string All;
+    for (uint32 Unit = 0; Unit <= 0xFFFD; ++Unit)
+    {
+        if (Unit < 0xD800 || Unit > 0xDFFF)
+        {
+            All.push_back(static_cast<TCHAR>(Unit));
+        }
+    }
+    // Every supplementary plane, through its first and last pair.
+    for (uint32 High = 0xD800; High <= 0xDBFF; High += 0x40)
+    {
+        All.push_back(static_cast<TCHAR>(High));
+        All.push_back(0xDC00);
+        All.push_back(static_cast<TCHAR>(High + 0x3F));
+        All.push_back(0xDFFF);
+    }
+    const FString Text(All);
+    EXPECT_EQ(StringConv::FromUtf8(StringConv::ToUtf8(Text)), Text);
+}
+
+TEST(Utf8Test, ExactFormRefusesOnlyUnpairedSurrogates)
+{
+    std::string Bytes = "stale";
+    EXPECT_TRUE(StringConv::ToUtf8Exact(Units({u'a', 0xFFFE, 0xFFFF, 0xD83D, 0xDE00}).View(), Bytes));
+    EXPECT_EQ(Bytes, "a\xEF\xBF\xBE\xEF\xBF\xBF\xF0\x9F\x98\x80");
+    EXPECT_FALSE(StringConv::ToUtf8Exact(Units({u'a', 0xD800}).View(), Bytes));
+    EXPECT_TRUE(Bytes.empty());
+    EXPECT_FALSE(StringConv::ToUtf8Exact(Units({0xDFFF, u'a'}).View(), Bytes));
+}
