@@ -1,0 +1,3 @@
+#include "Engine/Engine.h"
+
+const bool GIsShippingBuild = true;
