@@ -12,26 +12,6 @@
 #include <ostream>
 #include <string>
 
-// Shows an FString as UTF-8 with every code unit that has no plain form as \uXXXX.
-inline void PrintTo(const FString& Value, std::ostream* Out)
-{
-    *Out << '"';
-    for (TCHAR Char : Value.View())
-    {
-        if (Char >= 0x20 && Char < 0x7F)
-        {
-            *Out << static_cast<char>(Char);
-        }
-        else
-        {
-            char Buffer[8];
-            std::snprintf(Buffer, sizeof(Buffer), "\\u%04X", static_cast<unsigned>(Char));
-            *Out << Buffer;
-        }
-    }
-    *Out << '"';
-}
-
 // A UTF-16 string from code units, for text with NULs or unpaired surrogates.
 inline FString Units(std::initializer_list<char16_t> CodeUnits)
 {

@@ -89,6 +89,16 @@ void ProcessNewlyLoadedUObjects()
     }
 }
 
+TArray<UPackage*> GetCompiledInPackages()
+{
+    TArray<UPackage*> Packages;
+    for (int32 Index = 0; Index < Registry().Num(); ++Index)
+    {
+        Packages.Add(FindOrCreateScriptPackage(Registry()[Index].Name));
+    }
+    return Packages;
+}
+
 namespace ReflectionPrivate
 {
 UFunction* NewFunction(UObject* Outer, const FString& Name, EFunctionFlags Flags, FNativeFuncPtr Func)

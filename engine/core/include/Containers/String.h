@@ -3,6 +3,7 @@
 #include "Containers/Array.h"
 #include "CoreTypes.h"
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -174,3 +175,6 @@ struct FChar
 
 // Case-folded hash for maps keyed by strings that compare ignoring ASCII case.
 uint32 GetTypeHash(const FString& Value);
+
+// Shows the string as ASCII, every other code unit as \uXXXX (GoogleTest finds it for failure output).
+void PrintTo(const FString& Value, std::ostream* Out);

@@ -26,6 +26,9 @@ T* FindObject(const FString& Path)
 // yet. The engine calls it at start-up; lookups before then build what they need on demand.
 void ProcessNewlyLoadedUObjects();
 
+// The compiled-in packages in the order they were first registered.
+TArray<UPackage*> GetCompiledInPackages();
+
 // Destroys every object that nothing rooted reaches, and every object marked as garbage.
 void CollectGarbage();
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Containers/Array.h"
+#include "Containers/String.h"
+#include "UObject/Property.h"
+
+// Writes what the content sees to standard output, one line per event: plain text for people, or
+// JSON Lines with --json. Every line is flushed at once so that a reader of a pipe sees it as it
+// happens.
+class FContentOutput
+{
+public:
+    explicit FContentOutput(bool bInJson) : bJson(bInJson) {}
+
+    struct FNamedValue
+    {
+        const FProperty* Property;
+        const void* Value;
+    };
+
+    void WindowTitle(const FString& Title) const;
+    void CallOutputs(const FString& CallLabel, const TArray<FNamedValue>& Outputs) const;
+    // A delegate's report: EventName is the parameter or property the delegate came through.
+    void Report(const FString& EventName, const FString& SignatureName, const FString& CallLabel,
+                const TArray<FNamedValue>& Params) const;
+    static void WriteLine(const FString& Line);
+
+private:
+    bool bJson;
+};

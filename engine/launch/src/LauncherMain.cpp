@@ -1,0 +1,113 @@
+#include "Launch/LauncherMain.h"
+
+#include "Containers/StringConv.h"
+#include "Engine/GameEngine.h"
+#include "Json/JsonWriter.h"
+#include "Launch/ContentCall.h"
+#include "Launch/ContentRunner.h"
+#include "Launch/EngineLoop.h"
+#include "Launch/LaunchArguments.h"
+#include "Launch/RegistryListing.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace
+{
+void PrintError(const FString& Message)
+{
+    std::fprintf(stderr, "Vellamor: %s\n", StringConv::ToUtf8(Message).c_str());
+}
+
+// The default content asks every question of the channel library and checks the ping URL, when the
+// connectivity check is part of the build.
+TArray<FString> DefaultContent()
+{
+    TArray<FString> Calls = {
+        FString(TEXT("LauncherChannelLibrary.GetChannelName")),
+        FString(TEXT("LauncherChannelLibrary.GetChannelSaveSlotName BaseSlotName=SaveGame")),
+        FString(TEXT("LauncherChannelLibrary.GetGameArguments")),
+        FString(TEXT("LauncherChannelLibrary.GetPatchBaseUrl")),
+        FString(TEXT("LauncherChannelLibrary.GetPatchesJsonUrl")),
+        FString(TEXT("LauncherChannelLibrary.GetPingUrl")),
+        FString(TEXT("LauncherChannelLibrary.IsProduction")),
+    };
+    UClass* Channel = FindReflectedClass(FString(TEXT("LauncherChannelLibrary")));
+    UFunction* GetPingUrl = Channel ? Channel->FindFunctionByName(FString(TEXT("GetPingUrl"))) : nullptr;
+    if (GetPingUrl != nullptr && FindReflectedClass(FString(TEXT("PingwellBPLibrary"))) != nullptr)
+    {
+        FParmBlock Parms(GetPingUrl);
+        Channel->GetDefaultObject()->ProcessEvent(GetPingUrl, Parms.GetData());
+        Calls.Add(TEXT("PingwellBPLibrary.CheckInternetConnection URL=") + QuoteJsonString(Parms.Value<FString>(0)));
+    }
+    return Calls;
+}
+
+FString GameWindowTitle()
+{
+    auto* Engine = dynamic_cast<UGameEngine*>(GEngine);
+    const TSharedPtr<SWindow> Window = Engine ? Engine->GameViewportWindow.Pin() : nullptr;
+    return Window.IsValid() ? Window->GetTitle().ToString() : FString();
+}
+} // namespace
+
+int LauncherMain(int Argc, const char* const* Argv)
+{
+    FLaunchOptions Options;
+    FString Error;
+    if (!ParseLaunchArguments(Argc, Argv, Options, Error))
+    {
+        PrintError(Error);
+        std::fputs(LaunchUsage(), stderr);
+        return 2;
+    }
+
+    FEngineLoop EngineLoop;
+    EngineLoop.PreInit();
+    if (Options.bList)
+    {
+        FContentOutput::WriteLine(ListRegistry(Options.bJson));
+        EngineLoop.Exit();
+        return 0;
+    }
+
+    // Every call is resolved, and its values read, before any of them runs.
+    const TArray<FString> CallTexts = Options.bHasCalls ? Options.Calls : DefaultContent();
+    TArray<FContentCall> Calls;
+    for (const FString& Text : CallTexts)
+    {
+        FContentCall& Call = Calls.Emplace_GetRef();
+        if (!ParseContentCall(Text, Call, Error))
+        {
+            PrintError(Error);
+            Calls.Empty();
+            EngineLoop.Exit();
+            return 2;
+        }
+    }
+
+    EngineLoop.Init();
+    const FContentOutput Output(Options.bJson);
+    Output.WindowTitle(GameWindowTitle());
+    {
+        FContentRunner Runner(Output);
+        for (FContentCall& Call : Calls)
+        {
+            Runner.Run(Call);
+        }
+        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Options.WaitSeconds);
+        while (EngineLoop.HasPendingWork())
+        {
+            const double Left = std::chrono::duration<double>(Deadline - std::chrono::steady_clock::now()).count();
+            if (Left <= 0.0)
+            {
+                break;
+            }
+            EngineLoop.WaitForNextFrame(Left);
+            EngineLoop.Tick();
+        }
+    }
+    Calls.Empty();
+    EngineLoop.Exit();
+    return 0;
+}

@@ -1,0 +1,6 @@
+#include "Launch/LauncherMain.h"
+
+int main(int Argc, char** Argv)
+{
+    return LauncherMain(Argc, Argv);
+}

@@ -1,0 +1,115 @@
+#include "Launch/ContentCall.h"
+#include "UObject/ReflectionBuilder.h"
+#include "UObject/UObjectGlobals.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+DECLARE_DYNAMIC_DELEGATE_OneParam(FContentTestCallback, bool, bDone);
+
+class UContentTestLibrary : public UObject
+{
+    DECLARE_UCLASS(UContentTestLibrary, UObject)
+public:
+    static void Values(const FString& Text, bool bFlag, int32 Small, int64 Big, float Ratio, const FDateTime& When,
+                       FLinearColor Color, const TMap<FString, FString>& Data, const TArray<FString>& List,
+                       const FContentTestCallback& Callback, int64& Out)
+    {
+        (void)Text, (void)bFlag, (void)Small, (void)Big, (void)Ratio, (void)When, (void)Color, (void)Data, (void)List,
+            (void)Callback, (void)Out;
+    }
+};
+
+IMPLEMENT_UPACKAGE(ContentTest, "/Script/ContentTest")
+{
+    Builder.DelegateSignature<FContentTestCallback>();
+}
+
+IMPLEMENT_UCLASS(UContentTestLibrary, "/Script/ContentTest", CLASS_Native)
+{
+    REFLECT_FUNCTION(Values, FUNC_BlueprintCallable, TEXT("Text"), TEXT("bFlag"), TEXT("Small"), TEXT("Big"),
+                     TEXT("Ratio"), TEXT("When"), TEXT("Color"), TEXT("Data"), TEXT("List"), TEXT("Callback"),
+                     TEXT("Out"));
+}
+
+namespace
+{
+FContentCall Parse(const TCHAR* Text)
+{
+    ProcessNewlyLoadedUObjects();
+    FContentCall Call;
+    FString Error;
+    EXPECT_TRUE(ParseContentCall(FString(Text), Call, Error)) << ::testing::PrintToString(Error);
+    return Call;
+}
+} // namespace
+
+TEST(ContentCallTest, ReadsEveryKindOfValue)
+{
+    FContentCall Call = Parse(TEXT("ContentTestLibrary.Values Text=\"two words \\u0041\" bFlag=true Small=-2147483648 "
+                                   "Big=9223372036854775807 Ratio=0.25 When=2026-12-19T01:02:03.456 "
+                                   "Color=[1, 0.5, 0, 1] Data={\"B\": \"1\", \"a\": \"2\", \"b\": \"3\"} "
+                                   "List=[\"x\", \"y y\"] Out=7"));
+    ASSERT_NE(Call.Parms, nullptr);
+    FParmBlock& Parms = *Call.Parms;
+    EXPECT_EQ(Call.Label, FString(TEXT("ContentTestLibrary.Values")));
+    EXPECT_EQ(Parms.Value<FString>(0), FString(TEXT("two words A")));
+    EXPECT_TRUE(Parms.Value<bool>(1));
+    EXPECT_EQ(Parms.Value<int32>(2), INT32_MIN);
+    EXPECT_EQ(Parms.Value<int64>(3), INT64_MAX);
+    EXPECT_FLOAT_EQ(Parms.Value<float>(4), 0.25f);
+    EXPECT_EQ(Parms.Value<FDateTime>(5), FDateTime(2026, 12, 19, 1, 2, 3, 456));
+    EXPECT_EQ(Parms.Value<FLinearColor>(6), FLinearColor(1.f, 0.5f, 0.f, 1.f));
+    // Members are added by the map's own rule: "b" replaces "B" in place.
+    const TMap<FString, FString>& Data = Parms.Value<TMap<FString, FString>>(7);
+    ASSERT_EQ(Data.Num(), 2);
+    EXPECT_EQ(Data.begin()->Key, FString(TEXT("b")));
+    EXPECT_EQ(Data.begin()->Value, FString(TEXT("3")));
+    ASSERT_EQ(Parms.Value<TArray<FString>>(8).Num(), 2);
+    EXPECT_EQ(Parms.Value<TArray<FString>>(8)[1], FString(TEXT("y y")));
+    EXPECT_EQ(Parms.Value<int64>(10), 7);
+}
+
+TEST(ContentCallTest, LeftOutValuesAreEmptyAndTicksAndNanAreAccepted)
+{
+    FContentCall Call = Parse(TEXT("/Script/ContentTest.ContentTestLibrary:Values When=42 Ratio=nan Callback=unbound"));
+    FParmBlock& Parms = *Call.Parms;
+    EXPECT_TRUE(Parms.Value<FString>(0).IsEmpty());
+    EXPECT_EQ(Parms.Value<FDateTime>(5).GetTicks(), 42);
+    EXPECT_TRUE(std::isnan(Parms.Value<float>(4)));
+    EXPECT_EQ(Call.UnboundDelegates.Num(), 1);
+}
+
+TEST(ContentCallTest, RejectsWhatIsNotItsType)
+{
+    const TCHAR* const Cases[] = {
+        TEXT("ContentTestLibrary.Values bFlag=yes"),
+        TEXT("ContentTestLibrary.Values Small=2147483648"),
+        TEXT("ContentTestLibrary.Values Small=1.5"),
+        TEXT("ContentTestLibrary.Values Big=12x"),
+        TEXT("ContentTestLibrary.Values Ratio=fast"),
+        TEXT("ContentTestLibrary.Values When=2026-13-01T00:00:00"),
+        TEXT("ContentTestLibrary.Values Color=[1,2,3]"),
+        TEXT("ContentTestLibrary.Values Data=[\"a\"]"),
+        TEXT("ContentTestLibrary.Values Data={\"a\": 1}"),
+        TEXT("ContentTestLibrary.Values List=[1]"),
+        TEXT("ContentTestLibrary.Values Text=\"unterminated"),
+        TEXT("ContentTestLibrary.Values Text=\"a\"b"),
+        TEXT("ContentTestLibrary.Values Callback=bound"),
+        TEXT("ContentTestLibrary.Values Small=1 Small=2"),
+        TEXT("ContentTestLibrary.Values Nope=1"),
+        TEXT("ContentTestLibrary.Values Small"),
+        TEXT("ContentTestLibrary.Nope"),
+        TEXT("Nope.Values"),
+        TEXT(""),
+    };
+    ProcessNewlyLoadedUObjects();
+    for (const TCHAR* Text : Cases)
+    {
+        FContentCall Call;
+        FString Error;
+        EXPECT_FALSE(ParseContentCall(FString(Text), Call, Error)) << ::testing::PrintToString(FString(Text));
+        EXPECT_FALSE(Error.IsEmpty());
+    }
+}

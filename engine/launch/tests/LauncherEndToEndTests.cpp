@@ -1,0 +1,237 @@
+#include "Containers/StringConv.h"
+#include "Json/JsonReader.h"
+#include "RunProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+// An installation of its own: a copy of the staged launcher at <root>/Vellamor/Binaries/Linux, with
+// an Engine folder beside the project folder.
+class FInstallation
+{
+public:
+    FInstallation()
+    {
+        Root = fs::temp_directory_path() / ("vellamor-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
+        fs::remove_all(Root);
+        fs::create_directories(Root / "Engine");
+        fs::create_directories(Root / "Vellamor/Binaries/Linux");
+        Executable = Root / "Vellamor/Binaries/Linux/Vellamor";
+        fs::copy_file(VELLAMOR_STAGED_EXECUTABLE, Executable);
+    }
+    ~FInstallation() { fs::remove_all(Root); }
+
+    void Write(const fs::path& Relative, const std::string& Text) const
+    {
+        std::ofstream(Root / Relative, std::ios::binary) << Text;
+    }
+    FProcessResult Run(const std::vector<std::string>& Args) const { return RunProcess(Executable.string(), Args); }
+
+    fs::path Root;
+    fs::path Executable;
+
+private:
+    static inline int Counter = 0;
+};
+
+FJsonValue Parse(const std::string& Line)
+{
+    FJsonValue Value;
+    FString Error;
+    EXPECT_TRUE(ParseJson(StringConv::FromUtf8(Line), Value, Error)) << Line;
+    return Value;
+}
+
+const FJsonValue* Member(const FJsonValue& Object, const char* Name)
+{
+    if (Object.GetKind() != EJson::Object)
+    {
+        return nullptr;
+    }
+    for (const auto& Pair : Object.AsObject())
+    {
+        if (Pair.Key == StringConv::FromUtf8(Name))
+        {
+            return &Pair.Value;
+        }
+    }
+    return nullptr;
+}
+
+std::string Text(const FJsonValue* Value)
+{
+    return Value && Value->GetKind() == EJson::String ? StringConv::ToUtf8(Value->AsString()) : std::string("<none>");
+}
+
+// The JSON Lines of a run: the window title and each call's outputs by call name.
+struct FRunReport
+{
+    std::string Title;
+    std::map<std::string, FJsonValue> Outputs;
+    std::vector<FJsonValue> Events;
+};
+
+FRunReport ReadReport(const FProcessResult& Result)
+{
+    FRunReport Report;
+    for (const std::string& Line : SplitLines(Result.Stdout))
+    {
+        const FJsonValue Value = Parse(Line);
+        if (Text(Member(Value, "event")) == "WindowTitle")
+        {
+            Report.Title = Text(Member(Value, "title"));
+        }
+        else if (const FJsonValue* Call = Member(Value, "call"); Call && Member(Value, "outputs"))
+        {
+            Report.Outputs[Text(Call)] = *Member(Value, "outputs");
+        }
+        else
+        {
+            Report.Events.push_back(Value);
+        }
+    }
+    return Report;
+}
+
+std::string Output(const FRunReport& Report, const std::string& Call, const char* Name = "ReturnValue")
+{
+    auto It = Report.Outputs.find(Call);
+    if (It == Report.Outputs.end())
+    {
+        return "<no call>";
+    }
+    const FJsonValue* Value = Member(It->second, Name);
+    if (Value && Value->GetKind() == EJson::Boolean)
+    {
+        return Value->AsBool() ? "true" : "false";
+    }
+    return Text(Value);
+}
+} // namespace
+
+TEST(LauncherEndToEndTest, ServesTheChannelOfTheInstallationRootOnly)
+{
+    FInstallation Install;
+    Install.Write("Channel.ini", "\xEF\xBB\xBF; the channel of this installation\r\n[Channel]\r\nName = Beta\r\n"
+                                 "PatchBaseUrl=\"http://127.0.0.1:9/patches\"\r\nGameArguments=-windowed -a=1\r\n");
+    Install.Write("Vellamor/Channel.ini", "[Channel]\nName=ProjectDecoy\n");
+    Install.Write("Vellamor/Binaries/Linux/Channel.ini", "[Channel]\nName=BinaryDecoy\n");
+
+    const FProcessResult Result = Install.Run({"--json", "--wait", "5"});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    const FRunReport Report = ReadReport(Result);
+    EXPECT_EQ(Report.Title, "Morvanta Beta");
+    EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetChannelName"), "Beta");
+    EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetChannelSaveSlotName"), "SaveGame_Beta");
+    EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetGameArguments"), "-windowed -a=1");
+    EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetPatchBaseUrl"), "http://127.0.0.1:9/patches/");
+    EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetPatchesJsonUrl"), "http://127.0.0.1:9/patches/Patches.json");
+    EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetPingUrl"), "http://127.0.0.1:9/patches/ping.txt");
+    EXPECT_EQ(Output(Report, "LauncherChannelLibrary.IsProduction"), "false");
+}
+
+TEST(LauncherEndToEndTest, WithoutAChannelFileTheDefaultsAnswerAndTheTitleStays)
+{
+    FInstallation Install;
+    const FProcessResult Result = Install.Run({"--json", "--wait", "0"});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    const FRunReport Report = ReadReport(Result);
+    EXPECT_EQ(Report.Title, "Morvanta");
+    EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetChannelName"), "Prod");
+    EXPECT_EQ(Output(Report, "LauncherChannelLibrary.IsProduction"), "true");
+    EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetChannelSaveSlotName"), "SaveGame");
+    const std::string Base = Output(Report, "LauncherChannelLibrary.GetPatchBaseUrl");
+    EXPECT_EQ(Base.rfind("http://", 0), 0u) << Base;
+    EXPECT_EQ(Base.substr(Base.size() - 8), "/client/") << Base;
+    EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetPingUrl"), Base + "ping.txt");
+}
+
+TEST(LauncherEndToEndTest, TheBuildsOwnStagedInstallationRuns)
+{
+    const FProcessResult Result = RunProcess(VELLAMOR_STAGED_EXECUTABLE, {"--wait", "0"});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    const std::vector<std::string> Lines = SplitLines(Result.Stdout);
+    ASSERT_FALSE(Lines.empty());
+    EXPECT_EQ(Lines[0].rfind("Window title: ", 0), 0u) << Lines[0];
+    EXPECT_NE(Result.Stdout.find("LauncherChannelLibrary.GetChannelName ReturnValue="), std::string::npos);
+}
+
+TEST(LauncherEndToEndTest, CallsTakeValuesAndKeepStringsExact)
+{
+    FInstallation Install;
+    Install.Write("Channel.ini", "[Channel]\nName=Dev\n");
+    const FProcessResult Result = Install.Run(
+        {"--json", "--call", "LauncherChannelLibrary.GetChannelSaveSlotName BaseSlotName=\"a \\ud800 %s\"",
+         "--call", "/Script/Vellamor.LauncherChannelLibrary:GetChannelSaveSlotName"});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    const std::vector<std::string> Lines = SplitLines(Result.Stdout);
+    ASSERT_EQ(Lines.size(), 3u) << Result.Stdout;
+    EXPECT_EQ(Lines[1], R"({"call":"LauncherChannelLibrary.GetChannelSaveSlotName","outputs":{"ReturnValue":"a \ud800 %s_Dev"}})");
+    EXPECT_EQ(Lines[2], R"({"call":"LauncherChannelLibrary.GetChannelSaveSlotName","outputs":{"ReturnValue":"_Dev"}})");
+}
+
+TEST(LauncherEndToEndTest, ContentFileRunsItsLinesInOrder)
+{
+    FInstallation Install;
+    Install.Write("content.txt", "# channel questions\n\nLauncherChannelLibrary.IsProduction\n"
+                                 "  LauncherChannelLibrary.GetChannelName  \n");
+    const FProcessResult Result = Install.Run({"--content", (Install.Root / "content.txt").string()});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    EXPECT_EQ(SplitLines(Result.Stdout),
+              (std::vector<std::string>{"Window title: Morvanta", "LauncherChannelLibrary.IsProduction ReturnValue=true",
+                                        "LauncherChannelLibrary.GetChannelName ReturnValue=Prod"}));
+}
+
+TEST(LauncherEndToEndTest, ListShowsTheRegistry)
+{
+    FInstallation Install;
+    const FProcessResult Result = Install.Run({"--list", "--json"});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    EXPECT_NE(Result.Stdout.find(R"("package":"/Script/Vellamor")"), std::string::npos);
+    EXPECT_NE(Result.Stdout.find(R"("name":"LauncherChannelLibrary")"), std::string::npos);
+    const FJsonValue Registry = Parse(Result.Stdout.substr(0, Result.Stdout.find('\n')));
+    EXPECT_NE(Member(Registry, "packages"), nullptr);
+    const FProcessResult Plain = Install.Run({"--list"});
+    EXPECT_NE(Plain.Stdout.find("  class LauncherChannelLibrary : /Script/Engine.BlueprintFunctionLibrary"),
+              std::string::npos)
+        << Plain.Stdout;
+}
+
+struct FBadCommandLine
+{
+    std::vector<std::string> Args;
+    const char* Names;
+};
+
+TEST(LauncherEndToEndTest, BadCommandLinesExitWithStatusTwoBeforeAnyCall)
+{
+    const FBadCommandLine Cases[] = {
+        {{"--call", "NoSuchLibrary.GetChannelName"}, "NoSuchLibrary"},
+        {{"--call", "LauncherChannelLibrary.NoSuchFunction"}, "NoSuchFunction"},
+        {{"--call", "LauncherChannelLibrary.GetChannelSaveSlotName Missing=1"}, "Missing"},
+        {{"--call", "LauncherChannelLibrary.GetChannelSaveSlotName BaseSlotName=\"open"}, "BaseSlotName"},
+        {{"--call", "LauncherChannelLibrary.GetChannelSaveSlotName ReturnValue=x"}, "ReturnValue"},
+        {{"--call", "LauncherChannelLibrary.GetChannelSaveSlotName BaseSlotName=[1]"}, "BaseSlotName"},
+        {{"--call", "LauncherChannelLibrary.GetChannelName", "--call", "Broken"}, "Broken"},
+        {{"--call", "LauncherChannelLibrary"}, "LauncherChannelLibrary"},
+        {{"--wait", "soon"}, "soon"},
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"--content", "/nonexistent/content.txt"}, "/nonexistent/content.txt"},
+        {{"--list", "--call", "LauncherChannelLibrary.GetChannelName"}, "--list"},
+    };
+    FInstallation Install;
+    for (const FBadCommandLine& Case : Cases)
+    {
+        const FProcessResult Result = Install.Run(Case.Args);
+        EXPECT_EQ(Result.ExitCode, 2) << Case.Names;
+        EXPECT_NE(Result.Stderr.find(Case.Names), std::string::npos) << Result.Stderr;
+        EXPECT_EQ(Result.Stdout, "") << Case.Names;
+    }
+}
