@@ -132,7 +132,26 @@ FJsonValue DescribeRegistry()
 {
     FJsonValue Packages = FJsonValue::MakeArray({});
     const TArray<UObject*> Objects = GetAllObjects();
+    // The engine's own packages first, then the modules' in the order they registered.
+    TArray<UPackage*> Ordered;
+    for (const TCHAR* EnginePackage : {TEXT("/Script/CoreUObject"), TEXT("/Script/Engine")})
+    {
+        for (UPackage* Package : GetCompiledInPackages())
+        {
+            if (Package->GetName() == EnginePackage)
+            {
+                Ordered.Add(Package);
+            }
+        }
+    }
     for (UPackage* Package : GetCompiledInPackages())
+    {
+        if (!Ordered.Contains(Package))
+        {
+            Ordered.Add(Package);
+        }
+    }
+    for (UPackage* Package : Ordered)
     {
         FJsonValue Signatures = FJsonValue::MakeArray({});
         FJsonValue Structs = FJsonValue::MakeArray({});

@@ -218,7 +218,7 @@ TEST(LauncherEndToEndTest, BadCommandLinesExitWithStatusTwoBeforeAnyCall)
         {{"--call", "LauncherChannelLibrary.GetChannelSaveSlotName Missing=1"}, "Missing"},
         {{"--call", "LauncherChannelLibrary.GetChannelSaveSlotName BaseSlotName=\"open"}, "BaseSlotName"},
         {{"--call", "LauncherChannelLibrary.GetChannelSaveSlotName ReturnValue=x"}, "ReturnValue"},
-        {{"--call", "LauncherChannelLibrary.GetChannelSaveSlotName BaseSlotName=[1]"}, "BaseSlotName"},
+        {{"--call", "LauncherChannelLibrary.GetChannelSaveSlotName BaseSlotName=[\"open"}, "BaseSlotName"},
         {{"--call", "LauncherChannelLibrary.GetChannelName", "--call", "Broken"}, "Broken"},
         {{"--call", "LauncherChannelLibrary"}, "LauncherChannelLibrary"},
         {{"--wait", "soon"}, "soon"},
