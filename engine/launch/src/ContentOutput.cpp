@@ -14,11 +14,12 @@ void FContentOutput::WriteLine(const FString& Line)
     std::fflush(stdout);
 }
 
-void FContentOutput::WindowTitle(const FString& Title) const
+void FContentOutput::WindowTitle(const FString& Title, const FString& Caption) const
 {
     if (bJson)
     {
-        WriteLine(TEXT("{\"event\":\"WindowTitle\",\"title\":") + QuoteJsonString(Title) + TEXT("}"));
+        WriteLine(TEXT("{\"event\":\"WindowTitle\",\"title\":") + QuoteJsonString(Title) + TEXT(",\"caption\":") +
+                  QuoteJsonString(Caption) + TEXT("}"));
     }
     else
     {

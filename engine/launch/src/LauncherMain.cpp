@@ -43,11 +43,17 @@ TArray<FString> DefaultContent()
     return Calls;
 }
 
-FString GameWindowTitle()
+void PrintWindowTitle(const FContentOutput& Output)
 {
     auto* Engine = dynamic_cast<UGameEngine*>(GEngine);
     const TSharedPtr<SWindow> Window = Engine ? Engine->GameViewportWindow.Pin() : nullptr;
-    return Window.IsValid() ? Window->GetTitle().ToString() : FString();
+    if (!Window.IsValid())
+    {
+        Output.WindowTitle(FString(), FString());
+        return;
+    }
+    const auto* Native = dynamic_cast<const FHeadlessWindow*>(Window->GetNativeWindow().Get());
+    Output.WindowTitle(Window->GetTitle().ToString(), Native ? Native->GetText() : FString());
 }
 } // namespace
 
@@ -88,7 +94,7 @@ int LauncherMain(int Argc, const char* const* Argv)
 
     EngineLoop.Init();
     const FContentOutput Output(Options.bJson);
-    Output.WindowTitle(GameWindowTitle());
+    PrintWindowTitle(Output);
     {
         FContentRunner Runner(Output);
         for (FContentCall& Call : Calls)

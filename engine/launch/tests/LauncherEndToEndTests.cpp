@@ -74,6 +74,7 @@ std::string Text(const FJsonValue* Value)
 struct FRunReport
 {
     std::string Title;
+    std::string Caption;
     std::map<std::string, FJsonValue> Outputs;
     std::vector<FJsonValue> Events;
 };
@@ -87,6 +88,7 @@ FRunReport ReadReport(const FProcessResult& Result)
         if (Text(Member(Value, "event")) == "WindowTitle")
         {
             Report.Title = Text(Member(Value, "title"));
+            Report.Caption = Text(Member(Value, "caption"));
         }
         else if (const FJsonValue* Call = Member(Value, "call"); Call && Member(Value, "outputs"))
         {
@@ -128,6 +130,7 @@ TEST(LauncherEndToEndTest, ServesTheChannelOfTheInstallationRootOnly)
     ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     const FRunReport Report = ReadReport(Result);
     EXPECT_EQ(Report.Title, "Morvanta Beta");
+    EXPECT_EQ(Report.Caption, "Morvanta Beta");
     EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetChannelName"), "Beta");
     EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetChannelSaveSlotName"), "SaveGame_Beta");
     EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetGameArguments"), "-windowed -a=1");

@@ -18,7 +18,8 @@ public:
         const void* Value;
     };
 
-    void WindowTitle(const FString& Title) const;
+    // The game window's title, and the caption its native window shows (JSON Lines only).
+    void WindowTitle(const FString& Title, const FString& Caption) const;
     void CallOutputs(const FString& CallLabel, const TArray<FNamedValue>& Outputs) const;
     // A delegate's report: EventName is the parameter or property the delegate came through.
     void Report(const FString& EventName, const FString& SignatureName, const FString& CallLabel,
