@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Containers/String.h"
+#include "ProbeRecord.h"
+#include "RunFileWithOptionsAsyncAction.h"
+#include "UObject/Object.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Hears the action's Completed event through a reflected member function, as a blueprint handler does.
+class UCairnboxTestListener : public UObject
+{
+    DECLARE_UCLASS(UCairnboxTestListener, UObject)
+public:
+    void OnCompleted(bool Success, const FString& Message) { Heard.emplace_back(Success, Message); }
+    std::vector<std::pair<bool, FString>> Heard;
+};
+
+FString Text(const std::string& Utf8);
+std::string Utf8(const FString& Value);
+
+// The operations called as blueprint content calls them: through the reflected function and
+// ProcessEvent on the class default object (or, for Activate, on the action).
+bool CallRunExeFile(const FString& FilePath);
+bool CallRunFileWithOptions(const FString& InFilePath, const FString& InArguments, bool InWithAdminRights);
+URunFileWithOptionsAsyncAction*
+CallRunFileWithOptionsAsync(const FString& InFilePath, const FString& InArguments, bool InWithAdminRights);
+void CallActivate(URunFileWithOptionsAsyncAction* Action);
+
+// Files to start, in a temporary folder whose name has a blank in it; checks after every test that no
+// shell process handle is open and no child of this process was left a zombie.
+class CairnboxProcessTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A listener bound to Action->Completed, rooted for the test's lifetime.
+    UCairnboxTestListener* Listen(URunFileWithOptionsAsyncAction* Action);
+
+    // The probe's record for a start expected to have happened; waits for the probe to end.
+    std::optional<FProbeRecord> StartedRecord(const std::string& ProbePath);
+
+    FTempDir Temp;
+    std::string AppDir;
+    std::string Program;  // the probe, at "<temp>/app dir/my program"
+    std::string Document; // a text file without execute bits
+    std::string Folder;
+
+private:
+    std::vector<UCairnboxTestListener*> Listeners;
+};

@@ -1,0 +1,64 @@
+#include "CairnboxBPLibrary.h"
+#include "CairnboxTestSupport.h"
+
+#include <filesystem>
+#include <functional>
+
+namespace
+{
+using FRunExe = std::function<bool(const FString&)>;
+
+struct FRoute
+{
+    const char* Name;
+    FRunExe Run;
+};
+
+// Content reaches the operation through reflection; the direct call is the same operation.
+const FRoute Routes[] = {
+    {"direct", &UCairnboxBPLibrary::RunExeFile},
+    {"reflected", &CallRunExeFile},
+};
+
+class RunExeFileTest : public CairnboxProcessTest
+{
+};
+} // namespace
+
+TEST_F(RunExeFileTest, StartsAProgramWhosePathHasBlanksWithNoArguments)
+{
+    for (const FRoute& Route : Routes)
+    {
+        SCOPED_TRACE(Route.Name);
+        ASSERT_TRUE(Route.Run(Text(Program)));
+        const std::optional<FProbeRecord> Record = StartedRecord(Program);
+        ASSERT_TRUE(Record.has_value());
+        EXPECT_EQ(Record->Argv, std::vector<std::string>{Program});
+    }
+}
+
+TEST_F(RunExeFileTest, StartsARelativePathFromTheCurrentDirectory)
+{
+    const FScopedCurrentDirectory InTemp(Temp.Path());
+    ASSERT_TRUE(UCairnboxBPLibrary::RunExeFile(Text("app dir/my program")));
+    const std::optional<FProbeRecord> Record = StartedRecord(Program);
+    ASSERT_TRUE(Record.has_value());
+    EXPECT_EQ(Record->Argv, std::vector<std::string>{"app dir/my program"});
+}
+
+TEST_F(RunExeFileTest, GivesFalseForWhatIsNoProgram)
+{
+    // Executable text without an interpreter line: a shell would run it, process creation must not.
+    const std::string Marker = Temp.Path() + "/ran";
+    const std::string Script = Temp.WriteFile("script", "touch '" + Marker + "'\n", 0755);
+    const std::string Cases[] = {Temp.Path() + "/missing", Folder, Document, Script, ""};
+    for (const FRoute& Route : Routes)
+    {
+        for (const std::string& Path : Cases)
+        {
+            SCOPED_TRACE(std::string(Route.Name) + " '" + Path + "'");
+            EXPECT_FALSE(Route.Run(Text(Path)));
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(Marker));
+}
