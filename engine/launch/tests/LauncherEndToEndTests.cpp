@@ -1,122 +1,6 @@
-#include "Containers/StringConv.h"
-#include "Json/JsonReader.h"
-#include "RunProcess.h"
+#include "LauncherTestSupport.h"
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <map>
-
-namespace fs = std::filesystem;
-
-namespace
-{
-// An installation of its own: a copy of the staged launcher at <root>/Vellamor/Binaries/Linux, with
-// an Engine folder beside the project folder.
-class FInstallation
-{
-public:
-    FInstallation()
-    {
-        Root = fs::temp_directory_path() / ("vellamor-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
-        fs::remove_all(Root);
-        fs::create_directories(Root / "Engine");
-        fs::create_directories(Root / "Vellamor/Binaries/Linux");
-        Executable = Root / "Vellamor/Binaries/Linux/Vellamor";
-        fs::copy_file(VELLAMOR_STAGED_EXECUTABLE, Executable);
-    }
-    ~FInstallation() { fs::remove_all(Root); }
-
-    void Write(const fs::path& Relative, const std::string& Text) const
-    {
-        std::ofstream(Root / Relative, std::ios::binary) << Text;
-    }
-    FProcessResult Run(const std::vector<std::string>& Args) const { return RunProcess(Executable.string(), Args); }
-
-    fs::path Root;
-    fs::path Executable;
-
-private:
-    static inline int Counter = 0;
-};
-
-FJsonValue Parse(const std::string& Line)
-{
-    FJsonValue Value;
-    FString Error;
-    EXPECT_TRUE(ParseJson(StringConv::FromUtf8(Line), Value, Error)) << Line;
-    return Value;
-}
-
-const FJsonValue* Member(const FJsonValue& Object, const char* Name)
-{
-    if (Object.GetKind() != EJson::Object)
-    {
-        return nullptr;
-    }
-    for (const auto& Pair : Object.AsObject())
-    {
-        if (Pair.Key == StringConv::FromUtf8(Name))
-        {
-            return &Pair.Value;
-        }
-    }
-    return nullptr;
-}
-
-std::string Text(const FJsonValue* Value)
-{
-    return Value && Value->GetKind() == EJson::String ? StringConv::ToUtf8(Value->AsString()) : std::string("<none>");
-}
-
-// The JSON Lines of a run: the window title and each call's outputs by call name.
-struct FRunReport
-{
-    std::string Title;
-    std::string Caption;
-    std::map<std::string, FJsonValue> Outputs;
-    std::vector<FJsonValue> Events;
-};
-
-FRunReport ReadReport(const FProcessResult& Result)
-{
-    FRunReport Report;
-    for (const std::string& Line : SplitLines(Result.Stdout))
-    {
-        const FJsonValue Value = Parse(Line);
-        if (Text(Member(Value, "event")) == "WindowTitle")
-        {
-            Report.Title = Text(Member(Value, "title"));
-            Report.Caption = Text(Member(Value, "caption"));
-        }
-        else if (const FJsonValue* Call = Member(Value, "call"); Call && Member(Value, "outputs"))
-        {
-            Report.Outputs[Text(Call)] = *Member(Value, "outputs");
-        }
-        else
-        {
-            Report.Events.push_back(Value);
-        }
-    }
-    return Report;
-}
-
-std::string Output(const FRunReport& Report, const std::string& Call, const char* Name = "ReturnValue")
-{
-    auto It = Report.Outputs.find(Call);
-    if (It == Report.Outputs.end())
-    {
-        return "<no call>";
-    }
-    const FJsonValue* Value = Member(It->second, Name);
-    if (Value && Value->GetKind() == EJson::Boolean)
-    {
-        return Value->AsBool() ? "true" : "false";
-    }
-    return Text(Value);
-}
-} // namespace
+using namespace LauncherTest;
 
 TEST(LauncherEndToEndTest, ServesTheChannelOfTheInstallationRootOnly)
 {
@@ -158,12 +42,14 @@ TEST(LauncherEndToEndTest, WithoutAChannelFileTheDefaultsAnswerAndTheTitleStays)
 
 TEST(LauncherEndToEndTest, TheBuildsOwnStagedInstallationRuns)
 {
-    const FProcessResult Result = RunProcess(VELLAMOR_STAGED_EXECUTABLE, {"--wait", "0"});
+    const FProcessResult Result = RunProcess(VELLAMOR_STAGED_EXECUTABLE, {"--wait", "20"});
     ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     const std::vector<std::string> Lines = SplitLines(Result.Stdout);
     ASSERT_FALSE(Lines.empty());
     EXPECT_EQ(Lines[0].rfind("Window title: ", 0), 0u) << Lines[0];
     EXPECT_NE(Result.Stdout.find("LauncherChannelLibrary.GetChannelName ReturnValue="), std::string::npos);
+    // The built-in patch server is not reachable from here: the check reports offline.
+    EXPECT_EQ(Lines.back(), "Callback from PingwellBPLibrary.CheckInternetConnection: bIsOnline=false Latency=0");
 }
 
 TEST(LauncherEndToEndTest, CallsTakeValuesAndKeepStringsExact)
