@@ -1,7 +1,8 @@
 #include "LauncherChannelLibrary.h"
 #include "UObject/ReflectionBuilder.h"
 
-IMPLEMENT_UCLASS(ULauncherChannelLibrary, "/Script/Vellamor", CLASS_Native | CLASS_MatchedSerializers | CLASS_RequiredAPI)
+IMPLEMENT_UCLASS(ULauncherChannelLibrary, "/Script/Vellamor",
+                 CLASS_Native | CLASS_MatchedSerializers | CLASS_RequiredAPI)
 {
     const EFunctionFlags Pure = FUNC_BlueprintCallable | FUNC_BlueprintPure;
     REFLECT_FUNCTION(GetChannelName, Pure);

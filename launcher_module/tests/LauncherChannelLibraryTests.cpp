@@ -8,8 +8,9 @@
 
 namespace
 {
-const TCHAR* const Functions[] = {TEXT("GetChannelName"), TEXT("GetChannelSaveSlotName"), TEXT("GetGameArguments"),
-                                  TEXT("GetPatchBaseUrl"), TEXT("GetPatchesJsonUrl"),     TEXT("GetPingUrl"),
+const TCHAR* const Functions[] = {TEXT("GetChannelName"),    TEXT("GetChannelSaveSlotName"),
+                                  TEXT("GetGameArguments"),  TEXT("GetPatchBaseUrl"),
+                                  TEXT("GetPatchesJsonUrl"), TEXT("GetPingUrl"),
                                   TEXT("IsProduction")};
 } // namespace
 
@@ -19,11 +20,12 @@ TEST(LauncherChannelRegistrationTest, PackageHoldsTheLibraryWithItsSevenPureFunc
     UClass* Class = FindObject<UClass>(FString(TEXT("/Script/Vellamor.LauncherChannelLibrary")));
     ASSERT_EQ(Class, ULauncherChannelLibrary::StaticClass());
     EXPECT_EQ(Class->ClassFlags, CLASS_Native | CLASS_MatchedSerializers | CLASS_RequiredAPI);
-    EXPECT_EQ(Class->GetSuperClass()->GetPathName(), FString(TEXT("/Script/Engine.BlueprintFunctionLibrary")));
+    EXPECT_EQ(Class->GetSuperClass()->GetPathName(),
+              FString(TEXT("/Script/Engine.BlueprintFunctionLibrary")));
     EXPECT_EQ(Class->GetPropertiesSize(), UBlueprintFunctionLibrary::StaticClass()->GetPropertiesSize());
     ASSERT_EQ(Class->GetNativeFunctionTable().Num(), 7);
-    const EFunctionFlags Expected = FUNC_Final | FUNC_Native | FUNC_Static | FUNC_Public | FUNC_BlueprintCallable |
-                                    FUNC_BlueprintPure;
+    const EFunctionFlags Expected =
+        FUNC_Final | FUNC_Native | FUNC_Static | FUNC_Public | FUNC_BlueprintCallable | FUNC_BlueprintPure;
     for (int32 Index = 0; Index < 7; ++Index)
     {
         const UFunction* Function = Class->GetFunctions()[Index];
@@ -48,7 +50,8 @@ TEST(LauncherChannelRegistrationTest, ReflectedCallGivesTheSameAnswerAsTheOperat
     FParmBlock Parms(SaveSlot);
     Parms.Value<FString>(0) = FString(TEXT("Save1"));
     Class->GetDefaultObject()->ProcessEvent(SaveSlot, Parms.GetData());
-    EXPECT_EQ(Parms.Value<FString>(1), ULauncherChannelLibrary::GetChannelSaveSlotName(FString(TEXT("Save1"))));
+    EXPECT_EQ(Parms.Value<FString>(1),
+              ULauncherChannelLibrary::GetChannelSaveSlotName(FString(TEXT("Save1"))));
 }
 
 TEST(WindowTitleTest, GuardsLeaveTheTitleAlone)

@@ -12,10 +12,13 @@
 UEngine* GEngine = nullptr;
 
 IMPLEMENT_UCLASS(UEngine, "/Script/Engine", CLASS_Native | CLASS_MatchedSerializers | CLASS_RequiredAPI) {}
-IMPLEMENT_UCLASS(UGameEngine, "/Script/Engine", CLASS_Native | CLASS_MatchedSerializers | CLASS_RequiredAPI) {}
+IMPLEMENT_UCLASS(UGameEngine, "/Script/Engine", CLASS_Native | CLASS_MatchedSerializers | CLASS_RequiredAPI)
+{
+}
 
-void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage,
-                                      bool bNewerOnTop, const FVector2D& TextScale)
+void UEngine::AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
+                                      const FString& DebugMessage, bool bNewerOnTop,
+                                      const FVector2D& TextScale)
 {
     if (GIsShippingBuild)
     {

@@ -14,8 +14,8 @@ int32 FTimerManager::FindTimer(FTimerHandle Handle) const
     return INDEX_NONE;
 }
 
-void FTimerManager::SetTimer(FTimerHandle& InOutHandle, const FTimerDelegate& Delegate, float Rate, bool bLoop,
-                             float FirstDelay)
+void FTimerManager::SetTimer(FTimerHandle& InOutHandle, const FTimerDelegate& Delegate, float Rate,
+                             bool bLoop, float FirstDelay)
 {
     if (InOutHandle.IsValid())
     {

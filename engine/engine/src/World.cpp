@@ -6,7 +6,9 @@
 UWorld* GWorld = nullptr;
 
 IMPLEMENT_UCLASS(UWorld, "/Script/Engine", CLASS_Native | CLASS_MatchedSerializers | CLASS_RequiredAPI) {}
-IMPLEMENT_UCLASS(UGameInstance, "/Script/Engine", CLASS_Native | CLASS_MatchedSerializers | CLASS_RequiredAPI) {}
+IMPLEMENT_UCLASS(UGameInstance, "/Script/Engine", CLASS_Native | CLASS_MatchedSerializers | CLASS_RequiredAPI)
+{
+}
 
 FTimerManager& UWorld::GetTimerManager() const
 {

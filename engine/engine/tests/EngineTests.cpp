@@ -41,9 +41,11 @@ TEST(GameEngineTest, OnScreenMessagesOutsideShipping)
 
 TEST(GameEngineTest, AsyncActionBaseActivateIsReflectedAndVirtual)
 {
-    UFunction* Activate = UBlueprintAsyncActionBase::StaticClass()->FindFunctionByName(FString(TEXT("Activate")));
+    UFunction* Activate =
+        UBlueprintAsyncActionBase::StaticClass()->FindFunctionByName(FString(TEXT("Activate")));
     ASSERT_NE(Activate, nullptr);
     EXPECT_EQ(Activate->FunctionFlags, FUNC_Native | FUNC_Public | FUNC_BlueprintCallable);
-    EXPECT_FALSE(UBlueprintAsyncActionBase::StaticClass()->GetDefaultObject()->HasAnyFlags(RF_StrongRefOnFrame));
+    EXPECT_FALSE(
+        UBlueprintAsyncActionBase::StaticClass()->GetDefaultObject()->HasAnyFlags(RF_StrongRefOnFrame));
     EXPECT_TRUE(NewObject<UBlueprintAsyncActionBase>()->HasAnyFlags(RF_StrongRefOnFrame));
 }

@@ -33,7 +33,8 @@ TEST(FTimerManagerTest, OneShotFiresOnceAfterItsRateThenGoes)
 
 TEST(FTimerManagerTest, RatesNotAboveZeroSetNothingAndInvalidateTheHandle)
 {
-    const float Rates[] = {0.f, -1.f, std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()};
+    const float Rates[] = {0.f, -1.f, std::numeric_limits<float>::quiet_NaN(),
+                           -std::numeric_limits<float>::infinity()};
     for (float Rate : Rates)
     {
         FTimerManager Timers;

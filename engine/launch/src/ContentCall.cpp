@@ -79,7 +79,8 @@ bool SplitWords(const FString& Text, TArray<FString>& OutWords, FString& OutErro
             const int32 End = FindJsonEnd(Text, Pos + 1);
             if (End == INDEX_NONE || (End < Text.Len() && !IsBlank(Text[End])))
             {
-                OutError = TEXT("the JSON value of '") + Text.Mid(Start, Pos - Start) + TEXT("' does not end where its word does");
+                OutError = TEXT("the JSON value of '") + Text.Mid(Start, Pos - Start) +
+                           TEXT("' does not end where its word does");
                 return false;
             }
             Pos = End;
@@ -118,7 +119,8 @@ bool ResolveTarget(const FString& Target, UClass*& OutClass, UFunction*& OutFunc
     OutFunction = OutClass->FindFunctionByName(FunctionName);
     if (OutFunction == nullptr)
     {
-        OutError = TEXT("class '") + OutClass->GetName() + TEXT("' has no function '") + FunctionName + TEXT("'");
+        OutError =
+            TEXT("class '") + OutClass->GetName() + TEXT("' has no function '") + FunctionName + TEXT("'");
         return false;
     }
     return true;

@@ -1,8 +1,8 @@
 #include "Launch/ContentOutput.h"
 
 #include "Containers/StringConv.h"
-#include "Json/JsonWriter.h"
 #include "Launch/PropertyValues.h"
+#include "Json/JsonWriter.h"
 
 #include <cstdio>
 
@@ -18,8 +18,8 @@ void FContentOutput::WindowTitle(const FString& Title, const FString& Caption) c
 {
     if (bJson)
     {
-        WriteLine(TEXT("{\"event\":\"WindowTitle\",\"title\":") + QuoteJsonString(Title) + TEXT(",\"caption\":") +
-                  QuoteJsonString(Caption) + TEXT("}"));
+        WriteLine(TEXT("{\"event\":\"WindowTitle\",\"title\":") + QuoteJsonString(Title) +
+                  TEXT(",\"caption\":") + QuoteJsonString(Caption) + TEXT("}"));
     }
     else
     {
@@ -34,7 +34,8 @@ FString JsonMembers(const TArray<FContentOutput::FNamedValue>& Values)
     FJsonValue Object = FJsonValue::MakeObject({});
     for (const FContentOutput::FNamedValue& Named : Values)
     {
-        Object.AddObjectMember(Named.Property->GetName(), PropertyValues::ExportJson(*Named.Property, Named.Value));
+        Object.AddObjectMember(Named.Property->GetName(),
+                               PropertyValues::ExportJson(*Named.Property, Named.Value));
     }
     return WriteJsonCompact(Object);
 }
@@ -55,8 +56,8 @@ void FContentOutput::CallOutputs(const FString& CallLabel, const TArray<FNamedVa
 {
     if (bJson)
     {
-        WriteLine(TEXT("{\"call\":") + QuoteJsonString(CallLabel) + TEXT(",\"outputs\":") + JsonMembers(Outputs) +
-                  TEXT("}"));
+        WriteLine(TEXT("{\"call\":") + QuoteJsonString(CallLabel) + TEXT(",\"outputs\":") +
+                  JsonMembers(Outputs) + TEXT("}"));
         return;
     }
     if (Outputs.IsEmpty())

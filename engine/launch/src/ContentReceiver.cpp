@@ -4,11 +4,12 @@
 
 UContentReceiver* UContentReceiver::Create(const FContentOutput& Output)
 {
-    static UClass* Class =
-        new UClass(GetTransientPackage(), FString(TEXT("ContentReceiver")), UObject::StaticClass(), CLASS_Native,
-                   static_cast<int32>(sizeof(UContentReceiver)), static_cast<int32>(alignof(UContentReceiver)),
-                   []() -> UObject* { return new UContentReceiver(); });
-    auto* Receiver = static_cast<UContentReceiver*>(StaticConstructObject(Class, GetTransientPackage(), FString(), RF_NoFlags));
+    static UClass* Class = new UClass(
+        GetTransientPackage(), FString(TEXT("ContentReceiver")), UObject::StaticClass(), CLASS_Native,
+        static_cast<int32>(sizeof(UContentReceiver)), static_cast<int32>(alignof(UContentReceiver)),
+        []() -> UObject* { return new UContentReceiver(); });
+    auto* Receiver = static_cast<UContentReceiver*>(
+        StaticConstructObject(Class, GetTransientPackage(), FString(), RF_NoFlags));
     Receiver->Output = &Output;
     return Receiver;
 }
@@ -17,7 +18,8 @@ FScriptDelegate UContentReceiver::MakeHandler(const FString& EventName, const UF
                                               const FString& CallLabel)
 {
     const FString Name = FString::Printf(TEXT("On%s_%d"), EventName, Handlers.Num());
-    auto* Function = new UFunction(GetClass(), Name, FUNC_Native | FUNC_Public, &UContentReceiver::ExecReport);
+    auto* Function =
+        new UFunction(GetClass(), Name, FUNC_Native | FUNC_Public, &UContentReceiver::ExecReport);
     Function->FinishLayout();
     GetClass()->AddFunction(Function);
     Handlers.Add(Name, FHandler{EventName, Signature, CallLabel});
@@ -43,6 +45,6 @@ void UContentReceiver::ExecReport(UObject* Context, FFrame& Stack, void*)
     }
     FString SignatureName = Handler->Signature->GetName();
     ++Receiver->NumReports;
-    Receiver->Output->Report(Handler->EventName, SignatureName.Left(SignatureName.Len() - 19), Handler->CallLabel,
-                             Params);
+    Receiver->Output->Report(Handler->EventName, SignatureName.Left(SignatureName.Len() - 19),
+                             Handler->CallLabel, Params);
 }

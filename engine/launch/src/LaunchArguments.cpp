@@ -62,7 +62,8 @@ bool ParseLaunchArguments(int Argc, const char* const* Argv, FLaunchOptions& Out
             const std::string Utf8 = StringConv::ToUtf8(Text);
             double Seconds = -1.0;
             const auto [Ptr, Error] = std::from_chars(Utf8.data(), Utf8.data() + Utf8.size(), Seconds);
-            if (Error != std::errc() || Ptr != Utf8.data() + Utf8.size() || !std::isfinite(Seconds) || Seconds < 0.0)
+            if (Error != std::errc() || Ptr != Utf8.data() + Utf8.size() || !std::isfinite(Seconds) ||
+                Seconds < 0.0)
             {
                 OutError = TEXT("--wait takes a number of seconds, not '") + Text + TEXT("'");
                 return false;

@@ -2,12 +2,12 @@
 
 #include "Containers/StringConv.h"
 #include "Engine/GameEngine.h"
-#include "Json/JsonWriter.h"
 #include "Launch/ContentCall.h"
 #include "Launch/ContentRunner.h"
 #include "Launch/EngineLoop.h"
 #include "Launch/LaunchArguments.h"
 #include "Launch/RegistryListing.h"
+#include "Json/JsonWriter.h"
 
 #include <chrono>
 #include <cstdio>
@@ -38,7 +38,8 @@ TArray<FString> DefaultContent()
     {
         FParmBlock Parms(GetPingUrl);
         Channel->GetDefaultObject()->ProcessEvent(GetPingUrl, Parms.GetData());
-        Calls.Add(TEXT("PingwellBPLibrary.CheckInternetConnection URL=") + QuoteJsonString(Parms.Value<FString>(0)));
+        Calls.Add(TEXT("PingwellBPLibrary.CheckInternetConnection URL=") +
+                  QuoteJsonString(Parms.Value<FString>(0)));
     }
     return Calls;
 }
@@ -101,10 +102,12 @@ int LauncherMain(int Argc, const char* const* Argv)
         {
             Runner.Run(Call);
         }
-        const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Options.WaitSeconds);
+        const auto Deadline =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(Options.WaitSeconds);
         while (EngineLoop.HasPendingWork())
         {
-            const double Left = std::chrono::duration<double>(Deadline - std::chrono::steady_clock::now()).count();
+            const double Left =
+                std::chrono::duration<double>(Deadline - std::chrono::steady_clock::now()).count();
             if (Left <= 0.0)
             {
                 break;

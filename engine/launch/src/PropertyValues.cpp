@@ -1,11 +1,11 @@
 #include "Launch/PropertyValues.h"
 
 #include "Containers/StringConv.h"
-#include "Json/JsonReader.h"
-#include "Json/JsonWriter.h"
 #include "Math/Color.h"
 #include "Misc/DateTime.h"
 #include "UObject/Class.h"
+#include "Json/JsonReader.h"
+#include "Json/JsonWriter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,7 +20,8 @@ class FParmValue
 public:
     explicit FParmValue(const FProperty& InProperty) : Property(InProperty)
     {
-        const auto Alignment = static_cast<size_t>(std::max<int32>(Property.GetMinAlignment(), alignof(std::max_align_t)));
+        const auto Alignment =
+            static_cast<size_t>(std::max<int32>(Property.GetMinAlignment(), alignof(std::max_align_t)));
         const auto Size = (static_cast<size_t>(Property.GetSize()) + Alignment - 1) / Alignment * Alignment;
         Data = std::aligned_alloc(Alignment, Size);
         Property.InitializeValue(Data);
@@ -148,7 +149,8 @@ bool ImportJson(const FProperty& Property, const FJsonValue& Json, void* Dest, F
         if (Json.GetKind() == EJson::String || Json.GetKind() == EJson::Number)
         {
             return PropertyValues::ImportText(
-                Property, Json.GetKind() == EJson::String ? Json.AsString() : Json.GetNumberText(), Dest, OutError);
+                Property, Json.GetKind() == EJson::String ? Json.AsString() : Json.GetNumberText(), Dest,
+                OutError);
         }
         OutError = TEXT("expected ticks or an ISO date for ") + Property.GetName();
         return false;
@@ -287,14 +289,16 @@ FJsonValue PropertyValues::ExportJson(const FProperty& Property, const void* Val
     if (IsStruct(Property, TEXT("LinearColor")))
     {
         const FLinearColor& Color = *static_cast<const FLinearColor*>(Value);
-        return FJsonValue::MakeArray({FloatJson(Color.R), FloatJson(Color.G), FloatJson(Color.B), FloatJson(Color.A)});
+        return FJsonValue::MakeArray(
+            {FloatJson(Color.R), FloatJson(Color.G), FloatJson(Color.B), FloatJson(Color.A)});
     }
     if (const FStructProperty* Struct = CastField<FStructProperty>(&Property))
     {
         FJsonValue Result = FJsonValue::MakeObject({});
         for (const auto& Member : Struct->Struct->GetProperties())
         {
-            Result.AddObjectMember(Member->GetName(), ExportJson(*Member, Member->ContainerPtrToValuePtr(Value)));
+            Result.AddObjectMember(Member->GetName(),
+                                   ExportJson(*Member, Member->ContainerPtrToValuePtr(Value)));
         }
         return Result;
     }

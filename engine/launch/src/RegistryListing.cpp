@@ -1,9 +1,9 @@
 #include "Launch/RegistryListing.h"
 
-#include "Json/JsonWriter.h"
 #include "Launch/PropertyValues.h"
 #include "UObject/Class.h"
 #include "UObject/UObjectGlobals.h"
+#include "Json/JsonWriter.h"
 
 namespace
 {
@@ -69,8 +69,10 @@ FJsonValue DescribeProperty(const FProperty& Property)
 {
     FJsonValue Result = FJsonValue::MakeObject({});
     Result.AddObjectMember(FString(TEXT("name")), FJsonValue::MakeString(Property.GetName()));
-    Result.AddObjectMember(FString(TEXT("type")), FJsonValue::MakeString(PropertyValues::GetTypeName(Property)));
-    Result.AddObjectMember(FString(TEXT("property")), FJsonValue::MakeString(FString(Property.GetClassName())));
+    Result.AddObjectMember(FString(TEXT("type")),
+                           FJsonValue::MakeString(PropertyValues::GetTypeName(Property)));
+    Result.AddObjectMember(FString(TEXT("property")),
+                           FJsonValue::MakeString(FString(Property.GetClassName())));
     Result.AddObjectMember(FString(TEXT("flags")), FlagList(Property.GetPropertyFlags(), PropertyFlagNames));
     if (const auto* Map = CastField<FMapProperty>(&Property))
     {
@@ -170,7 +172,8 @@ FJsonValue DescribeRegistry()
             {
                 FJsonValue Entry = FJsonValue::MakeObject({});
                 Entry.AddObjectMember(FString(TEXT("name")), FJsonValue::MakeString(Struct->GetName()));
-                Entry.AddObjectMember(FString(TEXT("size")), FJsonValue::MakeNumber(Struct->GetPropertiesSize()));
+                Entry.AddObjectMember(FString(TEXT("size")),
+                                      FJsonValue::MakeNumber(Struct->GetPropertiesSize()));
                 Entry.AddObjectMember(FString(TEXT("members")), DescribeProperties(*Struct));
                 Structs.AddArrayElement(Entry);
             }
@@ -223,8 +226,8 @@ void AppendParams(FString& Out, const FJsonValue& Params, const TCHAR* Indent)
     for (const FJsonValue& Param : Params.AsArray())
     {
         Out += FString(Indent) + Member(Param, TEXT("name")).AsString() + TEXT(": ") +
-               Member(Param, TEXT("type")).AsString() + TEXT(" [") + JoinStrings(Member(Param, TEXT("flags")), TEXT("|")) +
-               TEXT("]\n");
+               Member(Param, TEXT("type")).AsString() + TEXT(" [") +
+               JoinStrings(Member(Param, TEXT("flags")), TEXT("|")) + TEXT("]\n");
     }
 }
 
@@ -250,8 +253,8 @@ FString RegistryText(const FJsonValue& Registry)
         {
             const FJsonValue& Base = Member(Class, TEXT("base"));
             Out += TEXT("  class ") + Member(Class, TEXT("name")).AsString() + TEXT(" : ") +
-                   (Base.GetKind() == EJson::String ? Base.AsString() : FString(TEXT("(none)"))) + TEXT(" [") +
-                   JoinStrings(Member(Class, TEXT("flags")), TEXT("|")) + TEXT("]\n");
+                   (Base.GetKind() == EJson::String ? Base.AsString() : FString(TEXT("(none)"))) +
+                   TEXT(" [") + JoinStrings(Member(Class, TEXT("flags")), TEXT("|")) + TEXT("]\n");
             AppendParams(Out, Member(Class, TEXT("properties")), TEXT("    property "));
             for (const FJsonValue& Function : Member(Class, TEXT("functions")).AsArray())
             {

@@ -12,12 +12,12 @@ class UContentTestLibrary : public UObject
 {
     DECLARE_UCLASS(UContentTestLibrary, UObject)
 public:
-    static void Values(const FString& Text, bool bFlag, int32 Small, int64 Big, float Ratio, const FDateTime& When,
-                       FLinearColor Color, const TMap<FString, FString>& Data, const TArray<FString>& List,
-                       const FContentTestCallback& Callback, int64& Out)
+    static void Values(const FString& Text, bool bFlag, int32 Small, int64 Big, float Ratio,
+                       const FDateTime& When, FLinearColor Color, const TMap<FString, FString>& Data,
+                       const TArray<FString>& List, const FContentTestCallback& Callback, int64& Out)
     {
-        (void)Text, (void)bFlag, (void)Small, (void)Big, (void)Ratio, (void)When, (void)Color, (void)Data, (void)List,
-            (void)Callback, (void)Out;
+        (void)Text, (void)bFlag, (void)Small, (void)Big, (void)Ratio, (void)When, (void)Color, (void)Data,
+            (void)List, (void)Callback, (void)Out;
     }
 };
 
@@ -47,10 +47,11 @@ FContentCall Parse(const TCHAR* Text)
 
 TEST(ContentCallTest, ReadsEveryKindOfValue)
 {
-    FContentCall Call = Parse(TEXT("ContentTestLibrary.Values Text=\"two words \\u0041\" bFlag=true Small=-2147483648 "
-                                   "Big=9223372036854775807 Ratio=0.25 When=2026-12-19T01:02:03.456 "
-                                   "Color=[1, 0.5, 0, 1] Data={\"B\": \"1\", \"a\": \"2\", \"b\": \"3\"} "
-                                   "List=[\"x\", \"y y\"] Out=7"));
+    FContentCall Call =
+        Parse(TEXT("ContentTestLibrary.Values Text=\"two words \\u0041\" bFlag=true Small=-2147483648 "
+                   "Big=9223372036854775807 Ratio=0.25 When=2026-12-19T01:02:03.456 "
+                   "Color=[1, 0.5, 0, 1] Data={\"B\": \"1\", \"a\": \"2\", \"b\": \"3\"} "
+                   "List=[\"x\", \"y y\"] Out=7"));
     ASSERT_NE(Call.Parms, nullptr);
     FParmBlock& Parms = *Call.Parms;
     EXPECT_EQ(Call.Label, FString(TEXT("ContentTestLibrary.Values")));
@@ -73,7 +74,8 @@ TEST(ContentCallTest, ReadsEveryKindOfValue)
 
 TEST(ContentCallTest, LeftOutValuesAreEmptyAndTicksAndNanAreAccepted)
 {
-    FContentCall Call = Parse(TEXT("/Script/ContentTest.ContentTestLibrary:Values When=42 Ratio=nan Callback=unbound"));
+    FContentCall Call =
+        Parse(TEXT("/Script/ContentTest.ContentTestLibrary:Values When=42 Ratio=nan Callback=unbound"));
     FParmBlock& Parms = *Call.Parms;
     EXPECT_TRUE(Parms.Value<FString>(0).IsEmpty());
     EXPECT_EQ(Parms.Value<FDateTime>(5).GetTicks(), 42);

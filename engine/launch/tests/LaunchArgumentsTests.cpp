@@ -19,7 +19,7 @@ TEST(LaunchArgumentsTest, ReadsOptionsInOrder)
 TEST(LaunchArgumentsTest, RejectsBadValues)
 {
     const char* const Cases[][3] = {
-        {"Vellamor", "--wait", "-1"}, {"Vellamor", "--wait", "nan"}, {"Vellamor", "--wait", "1s"},
+        {"Vellamor", "--wait", "-1"},    {"Vellamor", "--wait", "nan"},      {"Vellamor", "--wait", "1s"},
         {"Vellamor", "--call", nullptr}, {"Vellamor", "--unknown", nullptr},
     };
     for (const auto& Case : Cases)
@@ -34,9 +34,9 @@ TEST(LaunchArgumentsTest, RejectsBadValues)
 
 TEST(LaunchArgumentsTest, ContentLinesSkipBlanksAndComments)
 {
-    const TArray<FString> Lines = ContentLines(
-        {FString(TEXT("")), FString(TEXT("# a comment")), FString(TEXT("  A.B  ")), FString(TEXT("\t")),
-         FString(TEXT("C.D X=\"# not a comment\""))});
+    const TArray<FString> Lines =
+        ContentLines({FString(TEXT("")), FString(TEXT("# a comment")), FString(TEXT("  A.B  ")),
+                      FString(TEXT("\t")), FString(TEXT("C.D X=\"# not a comment\""))});
     ASSERT_EQ(Lines.Num(), 2);
     EXPECT_EQ(Lines[0], FString(TEXT("A.B")));
     EXPECT_EQ(Lines[1], FString(TEXT("C.D X=\"# not a comment\"")));

@@ -5,8 +5,9 @@ using namespace LauncherTest;
 TEST(LauncherEndToEndTest, ServesTheChannelOfTheInstallationRootOnly)
 {
     FInstallation Install;
-    Install.Write("Channel.ini", "\xEF\xBB\xBF; the channel of this installation\r\n[Channel]\r\nName = Beta\r\n"
-                                 "PatchBaseUrl=\"http://127.0.0.1:9/patches\"\r\nGameArguments=-windowed -a=1\r\n");
+    Install.Write("Channel.ini",
+                  "\xEF\xBB\xBF; the channel of this installation\r\n[Channel]\r\nName = Beta\r\n"
+                  "PatchBaseUrl=\"http://127.0.0.1:9/patches\"\r\nGameArguments=-windowed -a=1\r\n");
     Install.Write("Vellamor/Channel.ini", "[Channel]\nName=ProjectDecoy\n");
     Install.Write("Vellamor/Binaries/Linux/Channel.ini", "[Channel]\nName=BinaryDecoy\n");
 
@@ -19,7 +20,8 @@ TEST(LauncherEndToEndTest, ServesTheChannelOfTheInstallationRootOnly)
     EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetChannelSaveSlotName"), "SaveGame_Beta");
     EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetGameArguments"), "-windowed -a=1");
     EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetPatchBaseUrl"), "http://127.0.0.1:9/patches/");
-    EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetPatchesJsonUrl"), "http://127.0.0.1:9/patches/Patches.json");
+    EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetPatchesJsonUrl"),
+              "http://127.0.0.1:9/patches/Patches.json");
     EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetPingUrl"), "http://127.0.0.1:9/patches/ping.txt");
     EXPECT_EQ(Output(Report, "LauncherChannelLibrary.IsProduction"), "false");
 }
@@ -49,7 +51,8 @@ TEST(LauncherEndToEndTest, TheBuildsOwnStagedInstallationRuns)
     EXPECT_EQ(Lines[0].rfind("Window title: ", 0), 0u) << Lines[0];
     EXPECT_NE(Result.Stdout.find("LauncherChannelLibrary.GetChannelName ReturnValue="), std::string::npos);
     // The built-in patch server is not reachable from here: the check reports offline.
-    EXPECT_EQ(Lines.back(), "Callback from PingwellBPLibrary.CheckInternetConnection: bIsOnline=false Latency=0");
+    EXPECT_EQ(Lines.back(),
+              "Callback from PingwellBPLibrary.CheckInternetConnection: bIsOnline=false Latency=0");
 }
 
 TEST(LauncherEndToEndTest, CallsTakeValuesAndKeepStringsExact)
@@ -62,8 +65,11 @@ TEST(LauncherEndToEndTest, CallsTakeValuesAndKeepStringsExact)
     ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     const std::vector<std::string> Lines = SplitLines(Result.Stdout);
     ASSERT_EQ(Lines.size(), 3u) << Result.Stdout;
-    EXPECT_EQ(Lines[1], R"({"call":"LauncherChannelLibrary.GetChannelSaveSlotName","outputs":{"ReturnValue":"a \ud800 %s_Dev"}})");
-    EXPECT_EQ(Lines[2], R"({"call":"LauncherChannelLibrary.GetChannelSaveSlotName","outputs":{"ReturnValue":"_Dev"}})");
+    EXPECT_EQ(
+        Lines[1],
+        R"({"call":"LauncherChannelLibrary.GetChannelSaveSlotName","outputs":{"ReturnValue":"a \ud800 %s_Dev"}})");
+    EXPECT_EQ(Lines[2],
+              R"({"call":"LauncherChannelLibrary.GetChannelSaveSlotName","outputs":{"ReturnValue":"_Dev"}})");
 }
 
 TEST(LauncherEndToEndTest, ContentFileRunsItsLinesInOrder)
@@ -74,7 +80,8 @@ TEST(LauncherEndToEndTest, ContentFileRunsItsLinesInOrder)
     const FProcessResult Result = Install.Run({"--content", (Install.Root / "content.txt").string()});
     ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     EXPECT_EQ(SplitLines(Result.Stdout),
-              (std::vector<std::string>{"Window title: Morvanta", "LauncherChannelLibrary.IsProduction ReturnValue=true",
+              (std::vector<std::string>{"Window title: Morvanta",
+                                        "LauncherChannelLibrary.IsProduction ReturnValue=true",
                                         "LauncherChannelLibrary.GetChannelName ReturnValue=Prod"}));
 }
 

@@ -120,8 +120,10 @@ TEST(LauncherPluginEndToEndTest, AsyncStartReportsCompletedFromTheExecutablesFol
     const std::vector<std::string> Lines = SplitLines(Result.Stdout);
     ASSERT_EQ(Lines.size(), 5u) << Result.Stdout;
     // Each factory call prints its action, then the action's Completed event as the node finishes.
-    EXPECT_NE(Lines[1].find(R"("call":"RunFileWithOptionsAsyncAction.RunFileWithOptionsAsync")"), std::string::npos);
-    EXPECT_NE(Lines[1].find(R"("ReturnValue":"/Engine/Transient.RunFileWithOptionsAsyncAction_)"), std::string::npos);
+    EXPECT_NE(Lines[1].find(R"("call":"RunFileWithOptionsAsyncAction.RunFileWithOptionsAsync")"),
+              std::string::npos);
+    EXPECT_NE(Lines[1].find(R"("ReturnValue":"/Engine/Transient.RunFileWithOptionsAsyncAction_)"),
+              std::string::npos);
     EXPECT_EQ(Lines[2], R"({"event":"Completed","signature":"RunFileCompletedDelegate",)"
                         R"("call":"RunFileWithOptionsAsyncAction.RunFileWithOptionsAsync",)"
                         R"("params":{"Success":true,"Message":"File started: tool"}})");
@@ -137,7 +139,8 @@ TEST(LauncherPluginEndToEndTest, PlainRunReportsItsResult)
         Install.Run({"--call", "CairnboxBPLibrary.RunExeFile FilePath=/bin/true", "--call",
                      "CairnboxBPLibrary.RunFileWithOptions InFilePath=/nonexistent InArguments=\"a b\""});
     ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
-    EXPECT_EQ(SplitLines(Result.Stdout),
-              (std::vector<std::string>{"Window title: Morvanta", "CairnboxBPLibrary.RunExeFile ReturnValue=true",
-                                        "CairnboxBPLibrary.RunFileWithOptions ReturnValue=false"}));
+    EXPECT_EQ(
+        SplitLines(Result.Stdout),
+        (std::vector<std::string>{"Window title: Morvanta", "CairnboxBPLibrary.RunExeFile ReturnValue=true",
+                                  "CairnboxBPLibrary.RunFileWithOptions ReturnValue=false"}));
 }

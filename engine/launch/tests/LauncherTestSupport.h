@@ -3,8 +3,8 @@
 // A staged installation of the launcher in a folder of its own, and readers of its JSON Lines output.
 
 #include "Containers/StringConv.h"
-#include "Json/JsonReader.h"
 #include "RunProcess.h"
+#include "Json/JsonReader.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ class FInstallation
 public:
     FInstallation()
     {
-        Root = fs::temp_directory_path() / ("vellamor-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
+        Root = fs::temp_directory_path() /
+               ("vellamor-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
         fs::remove_all(Root);
         fs::create_directories(Root / "Engine");
         fs::create_directories(Root / "Vellamor/Binaries/Linux");
@@ -37,7 +38,10 @@ public:
     {
         std::ofstream(Root / Relative, std::ios::binary) << Text;
     }
-    FProcessResult Run(const std::vector<std::string>& Args) const { return RunProcess(Executable.string(), Args); }
+    FProcessResult Run(const std::vector<std::string>& Args) const
+    {
+        return RunProcess(Executable.string(), Args);
+    }
 
     fs::path Root;
     fs::path Executable;
@@ -72,7 +76,8 @@ inline const FJsonValue* Member(const FJsonValue& Object, const char* Name)
 
 inline std::string Text(const FJsonValue* Value)
 {
-    return Value && Value->GetKind() == EJson::String ? StringConv::ToUtf8(Value->AsString()) : std::string("<none>");
+    return Value && Value->GetKind() == EJson::String ? StringConv::ToUtf8(Value->AsString())
+                                                      : std::string("<none>");
 }
 
 // The JSON Lines of a run: the window title and each call's outputs by call name.

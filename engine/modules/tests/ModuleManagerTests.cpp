@@ -48,8 +48,8 @@ TEST(FModuleManagerTest, LoadsPluginsThenTheGameModuleAndShutsDownInReverse)
     EXPECT_EQ(GetTargetName(), FString(TEXT("TestGame")));
     EXPECT_TRUE(Events().empty());
     Manager.LoadAllStaticallyLinkedModules();
-    EXPECT_EQ(Events(), (std::vector<std::string>{"create 1", "startup 1", "create 2", "startup 2", "create game",
-                                                  "startup game"}));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"create 1", "startup 1", "create 2", "startup 2",
+                                                  "create game", "startup game"}));
     EXPECT_TRUE(Manager.GetModule(FString(TEXT("TestGame")))->IsGameModule());
     EXPECT_FALSE(Manager.GetModule(FString(TEXT("TestFirst")))->IsGameModule());
 

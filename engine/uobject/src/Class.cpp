@@ -30,7 +30,8 @@ bool UStruct::IsChildOf(const UStruct* Base) const
     return false;
 }
 
-UScriptStruct::UScriptStruct(UObject* Package, const FString& Name, int32 Size, int32 Alignment, FStructOps InOps)
+UScriptStruct::UScriptStruct(UObject* Package, const FString& Name, int32 Size, int32 Alignment,
+                             FStructOps InOps)
     : UStruct(FInternalInit{Package, Name, RF_Public | RF_MarkAsNative}), Ops(InOps)
 {
     SetLayout(Size, Alignment);
@@ -44,7 +45,8 @@ UFunction::UFunction(UObject* Outer, const FString& Name, EFunctionFlags Flags, 
 const FProperty* UFunction::GetReturnProperty() const
 {
     const auto& Params = GetProperties();
-    return (!Params.IsEmpty() && Params.Last()->HasAnyPropertyFlags(CPF_ReturnParm)) ? Params.Last().get() : nullptr;
+    return (!Params.IsEmpty() && Params.Last()->HasAnyPropertyFlags(CPF_ReturnParm)) ? Params.Last().get()
+                                                                                     : nullptr;
 }
 
 void UFunction::FinishLayout()
@@ -70,9 +72,10 @@ void UFunction::Invoke(UObject* Object, FFrame& Stack, void* Result) const
     Func(Object, Stack, Result);
 }
 
-UClass::UClass(UObject* Package, const FString& Name, UClass* Super, EClassFlags Flags, int32 Size, int32 Alignment,
-               FConstructor InConstructor)
-    : UStruct(FInternalInit{Package, Name, RF_Public | RF_MarkAsNative}), ClassFlags(Flags), Constructor(InConstructor)
+UClass::UClass(UObject* Package, const FString& Name, UClass* Super, EClassFlags Flags, int32 Size,
+               int32 Alignment, FConstructor InConstructor)
+    : UStruct(FInternalInit{Package, Name, RF_Public | RF_MarkAsNative}), ClassFlags(Flags),
+      Constructor(InConstructor)
 {
     SuperStruct = Super;
     SetLayout(Size, Alignment);
@@ -100,7 +103,8 @@ void UClass::AddFunction(UFunction* Function)
 }
 
 FStructProperty::FStructProperty(FString InName, EPropertyFlags InFlags, UScriptStruct* InStruct)
-    : FProperty(std::move(InName), InFlags, InStruct->GetPropertiesSize(), InStruct->GetMinAlignment()), Struct(InStruct)
+    : FProperty(std::move(InName), InFlags, InStruct->GetPropertiesSize(), InStruct->GetMinAlignment()),
+      Struct(InStruct)
 {
 }
 
@@ -173,7 +177,8 @@ UPackage* GetTransientPackage()
 
 FParmBlock::FParmBlock(const UFunction* InFunction) : Function(InFunction)
 {
-    const auto Alignment = static_cast<size_t>(std::max(Function->GetMinAlignment(), int32(alignof(std::max_align_t))));
+    const auto Alignment =
+        static_cast<size_t>(std::max(Function->GetMinAlignment(), int32(alignof(std::max_align_t))));
     const auto Size = static_cast<size_t>(std::max(Function->GetPropertiesSize(), 1));
     Data = std::aligned_alloc(Alignment, (Size + Alignment - 1) / Alignment * Alignment);
     for (const auto& Property : Function->GetProperties())

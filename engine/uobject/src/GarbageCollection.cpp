@@ -21,7 +21,8 @@ void GatherReferences(UObject* Object, TArray<UObject*>& Out)
         {
             if (const FObjectProperty* ObjectProperty = CastField<FObjectProperty>(Property.get()))
             {
-                UObject*& Referenced = *static_cast<UObject**>(ObjectProperty->ContainerPtrToValuePtr(Object));
+                UObject*& Referenced =
+                    *static_cast<UObject**>(ObjectProperty->ContainerPtrToValuePtr(Object));
                 if (Referenced != nullptr && Referenced->IsGarbage())
                 {
                     Referenced = nullptr;
@@ -98,7 +99,8 @@ FWeakObjectPtr& FWeakObjectPtr::operator=(const UObject* Object)
 UObject* FWeakObjectPtr::Get() const
 {
     FUObjectArray::FItem* Item = FUObjectArray::Get().GetItem(ObjectIndex);
-    return (Item != nullptr && Item->Object != nullptr && Item->SerialNumber == SerialNumber && !Item->bGarbage)
+    return (Item != nullptr && Item->Object != nullptr && Item->SerialNumber == SerialNumber &&
+            !Item->bGarbage)
                ? Item->Object
                : nullptr;
 }

@@ -72,7 +72,8 @@ UObject::UObject()
     InternalIndex = FUObjectArray::Get().Add(this);
 }
 
-UObject::UObject(const FInternalInit& Init) : NamePrivate(Init.Name), OuterPrivate(Init.Outer), FlagsPrivate(Init.Flags)
+UObject::UObject(const FInternalInit& Init)
+    : NamePrivate(Init.Name), OuterPrivate(Init.Outer), FlagsPrivate(Init.Flags)
 {
     InternalIndex = FUObjectArray::Get().Add(this);
     // Reflection records live as long as the program.

@@ -106,41 +106,47 @@ UFunction* NewFunction(UObject* Outer, const FString& Name, EFunctionFlags Flags
     return new UFunction(Outer, Name, Flags, Func);
 }
 
-UClass* NewClass(const FString& PackageName, const FString& Name, UClass* Super, EClassFlags Flags, int32 Size,
-                 int32 Alignment, UClass::FConstructor Constructor)
+UClass* NewClass(const FString& PackageName, const FString& Name, UClass* Super, EClassFlags Flags,
+                 int32 Size, int32 Alignment, UClass::FConstructor Constructor)
 {
-    return new UClass(FindOrCreateScriptPackage(PackageName), Name, Super, Flags, Size, Alignment, Constructor);
+    return new UClass(FindOrCreateScriptPackage(PackageName), Name, Super, Flags, Size, Alignment,
+                      Constructor);
 }
 
 void FinishClass(UClass* Class)
 {
-    UObject* Default =
-        StaticConstructObject(Class, Class->GetOuter(), TEXT("Default__") + Class->GetName(), RF_ClassDefaultObject | RF_Public);
+    UObject* Default = StaticConstructObject(Class, Class->GetOuter(), TEXT("Default__") + Class->GetName(),
+                                             RF_ClassDefaultObject | RF_Public);
     Default->AddToRoot();
     Class->SetDefaultObject(Default);
 }
 
-UScriptStruct* NewStruct(const FString& PackageName, const FString& Name, int32 Size, int32 Alignment, FStructOps Ops)
+UScriptStruct* NewStruct(const FString& PackageName, const FString& Name, int32 Size, int32 Alignment,
+                         FStructOps Ops)
 {
     return new UScriptStruct(FindOrCreateScriptPackage(PackageName), Name, Size, Alignment, Ops);
 }
 } // namespace ReflectionPrivate
 
 // The root of every class.
-IMPLEMENT_UCLASS(UObject, "/Script/CoreUObject", CLASS_Native | CLASS_MatchedSerializers | CLASS_RequiredAPI) {}
+IMPLEMENT_UCLASS(UObject, "/Script/CoreUObject", CLASS_Native | CLASS_MatchedSerializers | CLASS_RequiredAPI)
+{
+}
 
 namespace
 {
 UScriptStruct* MakeBaseStruct(const TCHAR* Name, int32 Size, int32 Alignment, FStructOps Ops)
 {
-    return ReflectionPrivate::NewStruct(FString(TEXT("/Script/CoreUObject")), FString(Name), Size, Alignment, Ops);
+    return ReflectionPrivate::NewStruct(FString(TEXT("/Script/CoreUObject")), FString(Name), Size, Alignment,
+                                        Ops);
 }
 } // namespace
 
 UScriptStruct* TBaseStructure<FDateTime>::Get()
 {
-    static UScriptStruct* Struct = MakeBaseStruct(TEXT("DateTime"), static_cast<int32>(sizeof(FDateTime)),
-                                                  static_cast<int32>(alignof(FDateTime)), MakeStructOps<FDateTime>());
+    static UScriptStruct* Struct =
+        MakeBaseStruct(TEXT("DateTime"), static_cast<int32>(sizeof(FDateTime)),
+                       static_cast<int32>(alignof(FDateTime)), MakeStructOps<FDateTime>());
     return Struct;
 }
 
@@ -148,8 +154,9 @@ UScriptStruct* TBaseStructure<FLinearColor>::Get()
 {
     static UScriptStruct* Struct = []
     {
-        UScriptStruct* Made = MakeBaseStruct(TEXT("LinearColor"), static_cast<int32>(sizeof(FLinearColor)),
-                                             static_cast<int32>(alignof(FLinearColor)), MakeStructOps<FLinearColor>());
+        UScriptStruct* Made =
+            MakeBaseStruct(TEXT("LinearColor"), static_cast<int32>(sizeof(FLinearColor)),
+                           static_cast<int32>(alignof(FLinearColor)), MakeStructOps<FLinearColor>());
         TStructBuilder<FLinearColor> Builder(Made);
         const EPropertyFlags Flags = CPF_Edit | CPF_BlueprintVisible;
         REFLECT_MEMBER(R, Flags);
@@ -161,6 +168,7 @@ UScriptStruct* TBaseStructure<FLinearColor>::Get()
     return Struct;
 }
 
-static const FCompiledInRegistrant CompiledInDateTime(TEXT("/Script/CoreUObject"), &TBaseStructure<FDateTime>::Get);
+static const FCompiledInRegistrant CompiledInDateTime(TEXT("/Script/CoreUObject"),
+                                                      &TBaseStructure<FDateTime>::Get);
 static const FCompiledInRegistrant CompiledInLinearColor(TEXT("/Script/CoreUObject"),
                                                          &TBaseStructure<FLinearColor>::Get);

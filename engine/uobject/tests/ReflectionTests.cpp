@@ -29,11 +29,15 @@ public:
         Stamp = FDateTime(42);
         return true;
     }
-    static int32 Count(const TMap<FString, FString>& Data, const FDateTime& After, const TArray<FString>& List)
+    static int32 Count(const TMap<FString, FString>& Data, const FDateTime& After,
+                       const TArray<FString>& List)
     {
         return Data.Num() + List.Num() + static_cast<int32>(After.GetTicks());
     }
-    static void Report(const FString& Text, const FTestReport& Callback) { Callback.ExecuteIfBound(true, Text); }
+    static void Report(const FString& Text, const FTestReport& Callback)
+    {
+        Callback.ExecuteIfBound(true, Text);
+    }
     static TMap<FString, int64> Sizes() { return {}; }
     static FLinearColor Color(FLinearColor In) { return In; }
 };
@@ -99,15 +103,19 @@ struct FParamCase
 TEST(ReflectionTest, FindsClassesStructsAndSignaturesByPath)
 {
     ProcessNewlyLoadedUObjects();
-    EXPECT_EQ(FindObject<UClass>(FString(TEXT("/Script/ReflectionTest.TestLibrary"))), UTestLibrary::StaticClass());
-    EXPECT_EQ(FindObject<UScriptStruct>(FString(TEXT("/Script/ReflectionTest.TestPair"))), FTestPair::StaticStruct());
-    UFunction* Signature = FindObject<UFunction>(FString(TEXT("/Script/ReflectionTest.TestReport__DelegateSignature")));
+    EXPECT_EQ(FindObject<UClass>(FString(TEXT("/Script/ReflectionTest.TestLibrary"))),
+              UTestLibrary::StaticClass());
+    EXPECT_EQ(FindObject<UScriptStruct>(FString(TEXT("/Script/ReflectionTest.TestPair"))),
+              FTestPair::StaticStruct());
+    UFunction* Signature =
+        FindObject<UFunction>(FString(TEXT("/Script/ReflectionTest.TestReport__DelegateSignature")));
     ASSERT_NE(Signature, nullptr);
     EXPECT_EQ(Signature->FunctionFlags, FUNC_Delegate | FUNC_Public);
     UFunction* Multicast = FTestEvent::StaticSignature();
     EXPECT_EQ(Multicast->FunctionFlags, FUNC_Delegate | FUNC_Public | FUNC_MulticastDelegate);
     EXPECT_EQ(UTestLibrary::StaticClass()->GetSuperClass(), UObject::StaticClass());
-    EXPECT_EQ(UTestLibrary::StaticClass()->GetPathName(), FString(TEXT("/Script/ReflectionTest.TestLibrary")));
+    EXPECT_EQ(UTestLibrary::StaticClass()->GetPathName(),
+              FString(TEXT("/Script/ReflectionTest.TestLibrary")));
     EXPECT_EQ(UTestLibrary::StaticClass()->FindFunctionByName(FString(TEXT("Echo")))->GetPathName(),
               FString(TEXT("/Script/ReflectionTest.TestLibrary:Echo")));
 }
@@ -154,7 +162,8 @@ TEST(ReflectionTest, FunctionFlagsAndNativeTableOrder)
               Base | FUNC_HasOutParms | FUNC_HasDefaults);
     EXPECT_EQ(Class->FindFunctionByName(FString(TEXT("Report")))->FunctionFlags, Base | FUNC_HasOutParms);
     EXPECT_EQ(Class->FindFunctionByName(FString(TEXT("Color")))->FunctionFlags, Base | FUNC_HasDefaults);
-    const TCHAR* Expected[] = {TEXT("Echo"), TEXT("Split"), TEXT("Count"), TEXT("Report"), TEXT("Sizes"), TEXT("Color")};
+    const TCHAR* Expected[] = {TEXT("Echo"),   TEXT("Split"), TEXT("Count"),
+                               TEXT("Report"), TEXT("Sizes"), TEXT("Color")};
     ASSERT_EQ(Class->GetNativeFunctionTable().Num(), 6);
     for (int32 Index = 0; Index < 6; ++Index)
     {
@@ -275,5 +284,6 @@ TEST(ReflectionTest, NewObjectNamesAndPlacesObjects)
     EXPECT_FALSE(Object->IsA<UTestLibrary>());
     UTestListener* Other = NewObject<UTestListener>();
     EXPECT_NE(Object->GetName(), Other->GetName());
-    EXPECT_EQ(FTestPair::StaticStruct()->GetProperties()[1]->GetOffset(), static_cast<int32>(offsetof(FTestPair, Weight)));
+    EXPECT_EQ(FTestPair::StaticStruct()->GetProperties()[1]->GetOffset(),
+              static_cast<int32>(offsetof(FTestPair, Weight)));
 }

@@ -27,8 +27,9 @@ public:
     // In the Shipping configuration this does nothing at all. Elsewhere a key of -1 adds a new
     // message (newest first when bNewerOnTop), another key replaces that key's message; each message
     // is also printed to standard error, as there is no screen to draw it on.
-    void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor, const FString& DebugMessage,
-                                 bool bNewerOnTop = true, const FVector2D& TextScale = FVector2D(1.0, 1.0));
+    void AddOnScreenDebugMessage(int32 Key, float TimeToDisplay, FColor DisplayColor,
+                                 const FString& DebugMessage, bool bNewerOnTop = true,
+                                 const FVector2D& TextScale = FVector2D(1.0, 1.0));
     const TArray<FScreenMessageString>& GetOnScreenMessages() const { return ScreenMessages; }
 
 private:

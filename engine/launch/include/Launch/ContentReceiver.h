@@ -15,7 +15,8 @@ public:
     static UContentReceiver* Create(const FContentOutput& Output);
 
     // A delegate bound to a new handler that prints the report of EventName from CallLabel.
-    FScriptDelegate MakeHandler(const FString& EventName, const UFunction* Signature, const FString& CallLabel);
+    FScriptDelegate MakeHandler(const FString& EventName, const UFunction* Signature,
+                                const FString& CallLabel);
     int32 GetNumReports() const { return NumReports; }
 
 private:

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Containers/String.h"
-#include "Json/JsonValue.h"
 #include "UObject/Property.h"
+#include "Json/JsonValue.h"
 
 // Values of reflected properties as the command line reads and prints them.
 namespace PropertyValues

@@ -16,7 +16,8 @@ public:
 
     // Called from static initialisers: records the module's name and creation function. Nothing is
     // created until the module is loaded.
-    static void RegisterStaticallyLinkedModule(const FString& ModuleName, FInitializeModuleFunctionPtr Initializer,
+    static void RegisterStaticallyLinkedModule(const FString& ModuleName,
+                                               FInitializeModuleFunctionPtr Initializer,
                                                bool bIsPrimaryGameModule = false);
 
     // Creates the module object and calls StartupModule, once; later calls return the loaded module.
@@ -74,16 +75,22 @@ struct FStaticallyLinkedModuleRegistrant
 };
 
 // One line declares a module: its class and its name.
-#define IMPLEMENT_MODULE(ModuleImplClass, ModuleName)                                                          \
-    static IModuleInterface* InitializeModule_##ModuleName() { return new ModuleImplClass(); }               \
-    static FStaticallyLinkedModuleRegistrant ModuleRegistrant_##ModuleName(TEXT(#ModuleName),                 \
-                                                                           &InitializeModule_##ModuleName, false)
+#define IMPLEMENT_MODULE(ModuleImplClass, ModuleName)                                                        \
+    static IModuleInterface* InitializeModule_##ModuleName()                                                 \
+    {                                                                                                        \
+        return new ModuleImplClass();                                                                        \
+    }                                                                                                        \
+    static FStaticallyLinkedModuleRegistrant ModuleRegistrant_##ModuleName(                                  \
+        TEXT(#ModuleName), &InitializeModule_##ModuleName, false)
 
 #define IMPLEMENT_GAME_MODULE(ModuleImplClass, ModuleName) IMPLEMENT_MODULE(ModuleImplClass, ModuleName)
 
 // The project's primary game module; also names the build target.
-#define IMPLEMENT_PRIMARY_GAME_MODULE(ModuleImplClass, ModuleName, GameName)                                   \
-    static IModuleInterface* InitializeModule_##ModuleName() { return new ModuleImplClass(); }               \
-    static const bool TargetNameSet_##ModuleName = (SetTargetName(TEXT(GameName)), true);                     \
-    static FStaticallyLinkedModuleRegistrant ModuleRegistrant_##ModuleName(TEXT(#ModuleName),                 \
-                                                                           &InitializeModule_##ModuleName, true)
+#define IMPLEMENT_PRIMARY_GAME_MODULE(ModuleImplClass, ModuleName, GameName)                                 \
+    static IModuleInterface* InitializeModule_##ModuleName()                                                 \
+    {                                                                                                        \
+        return new ModuleImplClass();                                                                        \
+    }                                                                                                        \
+    static const bool TargetNameSet_##ModuleName = (SetTargetName(TEXT(GameName)), true);                    \
+    static FStaticallyLinkedModuleRegistrant ModuleRegistrant_##ModuleName(                                  \
+        TEXT(#ModuleName), &InitializeModule_##ModuleName, true)

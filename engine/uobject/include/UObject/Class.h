@@ -91,8 +91,8 @@ class UClass : public UStruct
 public:
     using FConstructor = UObject* (*)();
 
-    UClass(UObject* Package, const FString& Name, UClass* Super, EClassFlags Flags, int32 Size, int32 Alignment,
-           FConstructor InConstructor);
+    UClass(UObject* Package, const FString& Name, UClass* Super, EClassFlags Flags, int32 Size,
+           int32 Alignment, FConstructor InConstructor);
 
     EClassFlags ClassFlags;
     bool HasAnyClassFlags(EClassFlags Flags) const { return EnumHasAnyFlags(ClassFlags, Flags); }

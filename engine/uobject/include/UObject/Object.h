@@ -78,8 +78,8 @@ private:
 };
 
 // Declares the reflection accessors of a class; its reflection record comes from IMPLEMENT_UCLASS.
-#define DECLARE_UCLASS(ClassName, BaseClass)                                                                  \
-public:                                                                                                        \
-    using Super = BaseClass;                                                                                   \
-    using ThisClass = ClassName;                                                                               \
+#define DECLARE_UCLASS(ClassName, BaseClass)                                                                 \
+public:                                                                                                      \
+    using Super = BaseClass;                                                                                 \
+    using ThisClass = ClassName;                                                                             \
     static UClass* StaticClass();

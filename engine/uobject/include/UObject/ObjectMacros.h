@@ -4,21 +4,30 @@
 
 #include <type_traits>
 
-#define ENUM_CLASS_FLAGS(Enum)                                                                                 \
-    inline constexpr Enum operator|(Enum A, Enum B)                                                            \
-    {                                                                                                          \
-        return Enum(std::underlying_type_t<Enum>(A) | std::underlying_type_t<Enum>(B));                       \
-    }                                                                                                          \
-    inline constexpr Enum operator&(Enum A, Enum B)                                                            \
-    {                                                                                                          \
-        return Enum(std::underlying_type_t<Enum>(A) & std::underlying_type_t<Enum>(B));                       \
-    }                                                                                                          \
-    inline constexpr Enum operator~(Enum A) { return Enum(~std::underlying_type_t<Enum>(A)); }                 \
-    inline constexpr Enum& operator|=(Enum& A, Enum B) { return A = A | B; }                                            \
-    inline constexpr Enum& operator&=(Enum& A, Enum B) { return A = A & B; }                                            \
-    inline constexpr bool EnumHasAnyFlags(Enum Flags, Enum Contains)                                           \
-    {                                                                                                          \
-        return (std::underlying_type_t<Enum>(Flags) & std::underlying_type_t<Enum>(Contains)) != 0;           \
+#define ENUM_CLASS_FLAGS(Enum)                                                                               \
+    inline constexpr Enum operator|(Enum A, Enum B)                                                          \
+    {                                                                                                        \
+        return Enum(std::underlying_type_t<Enum>(A) | std::underlying_type_t<Enum>(B));                      \
+    }                                                                                                        \
+    inline constexpr Enum operator&(Enum A, Enum B)                                                          \
+    {                                                                                                        \
+        return Enum(std::underlying_type_t<Enum>(A) & std::underlying_type_t<Enum>(B));                      \
+    }                                                                                                        \
+    inline constexpr Enum operator~(Enum A)                                                                  \
+    {                                                                                                        \
+        return Enum(~std::underlying_type_t<Enum>(A));                                                       \
+    }                                                                                                        \
+    inline constexpr Enum& operator|=(Enum& A, Enum B)                                                       \
+    {                                                                                                        \
+        return A = A | B;                                                                                    \
+    }                                                                                                        \
+    inline constexpr Enum& operator&=(Enum& A, Enum B)                                                       \
+    {                                                                                                        \
+        return A = A & B;                                                                                    \
+    }                                                                                                        \
+    inline constexpr bool EnumHasAnyFlags(Enum Flags, Enum Contains)                                         \
+    {                                                                                                        \
+        return (std::underlying_type_t<Enum>(Flags) & std::underlying_type_t<Enum>(Contains)) != 0;          \
     }
 
 // Property flags, with the engine's bit values.

@@ -61,8 +61,8 @@ class TProperty : public BaseProperty
 public:
     template <typename... ArgTypes>
     TProperty(FString InName, EPropertyFlags InFlags, ArgTypes&&... Args)
-        : BaseProperty(std::move(InName), InFlags, static_cast<int32>(sizeof(T)), static_cast<int32>(alignof(T)),
-                       std::forward<ArgTypes>(Args)...)
+        : BaseProperty(std::move(InName), InFlags, static_cast<int32>(sizeof(T)),
+                       static_cast<int32>(alignof(T)), std::forward<ArgTypes>(Args)...)
     {
     }
     void InitializeValue(void* Dest) const override { new (Dest) T(); }
@@ -76,12 +76,12 @@ public:
 };
 
 #define DECLARE_SIMPLE_PROPERTY(PropertyName, CppType, CppName)                                              \
-    class PropertyName : public TProperty<CppType>                                                            \
-    {                                                                                                          \
-    public:                                                                                                    \
-        using TProperty::TProperty;                                                                            \
-        const TCHAR* GetClassName() const override { return TEXT(#PropertyName); }                            \
-        FString GetCPPType() const override { return FString(TEXT(CppName)); }                                \
+    class PropertyName : public TProperty<CppType>                                                           \
+    {                                                                                                        \
+    public:                                                                                                  \
+        using TProperty::TProperty;                                                                          \
+        const TCHAR* GetClassName() const override { return TEXT(#PropertyName); }                           \
+        FString GetCPPType() const override { return FString(TEXT(CppName)); }                               \
     };
 
 DECLARE_SIMPLE_PROPERTY(FStrProperty, FString, "FString")
@@ -150,7 +150,8 @@ public:
     FString GetCPPType() const override;
     virtual int32 Num(const void* Map) const = 0;
     // Calls Visitor(KeyPtr, ValuePtr) for each entry in iteration order.
-    virtual void ForEach(const void* Map, void (*Visitor)(const void*, const void*, void*), void* Context) const = 0;
+    virtual void ForEach(const void* Map, void (*Visitor)(const void*, const void*, void*),
+                         void* Context) const = 0;
     // Adds by the map's own rule (an equal key replaces the entry in place).
     virtual void Add(void* Map, const void* Key, const void* Value) const = 0;
     std::unique_ptr<FProperty> KeyProp;
@@ -161,7 +162,8 @@ public:
 class FDelegateProperty : public FProperty
 {
 public:
-    FDelegateProperty(FString InName, EPropertyFlags InFlags, int32 InSize, int32 InAlignment, UFunction* InSignature)
+    FDelegateProperty(FString InName, EPropertyFlags InFlags, int32 InSize, int32 InAlignment,
+                      UFunction* InSignature)
         : FProperty(std::move(InName), InFlags, InSize, InAlignment), SignatureFunction(InSignature)
     {
     }

@@ -14,9 +14,15 @@ template <typename T>
 struct TBaseStructure;
 
 template <typename T>
-concept CHasStaticStruct = requires { T::StaticStruct(); };
+concept CHasStaticStruct = requires
+{
+    T::StaticStruct();
+};
 template <typename T>
-concept CHasBaseStructure = requires { TBaseStructure<T>::Get(); };
+concept CHasBaseStructure = requires
+{
+    TBaseStructure<T>::Get();
+};
 template <typename T>
 concept CReflectedStruct = CHasStaticStruct<T> || CHasBaseStructure<T>;
 
@@ -56,7 +62,7 @@ inline constexpr bool TIsDynamicDelegate =
 
 template <typename T>
 inline constexpr bool TIsObjectPointer =
-    std::is_pointer_v<T> && std::is_base_of_v<UObject, std::remove_cv_t<std::remove_pointer_t<T>>>;
+    std::is_pointer_v<T>&& std::is_base_of_v<UObject, std::remove_cv_t<std::remove_pointer_t<T>>>;
 
 // Values that a constant-reference parameter passes by reference (the caller's own value) rather
 // than as a copy: structs, maps, arrays and delegates.
@@ -73,7 +79,10 @@ class TArrayPropertyImpl final : public TProperty<TArray<T>, FArrayProperty>
 public:
     using TProperty<TArray<T>, FArrayProperty>::TProperty;
     int32 Num(const void* Array) const override { return static_cast<const TArray<T>*>(Array)->Num(); }
-    void* GetElement(void* Array, int32 Index) const override { return &(*static_cast<TArray<T>*>(Array))[Index]; }
+    void* GetElement(void* Array, int32 Index) const override
+    {
+        return &(*static_cast<TArray<T>*>(Array))[Index];
+    }
     const void* GetElement(const void* Array, int32 Index) const override
     {
         return &(*static_cast<const TArray<T>*>(Array))[Index];
@@ -87,7 +96,8 @@ class TMapPropertyImpl final : public TProperty<TMap<K, V>, FMapProperty>
 public:
     using TProperty<TMap<K, V>, FMapProperty>::TProperty;
     int32 Num(const void* Map) const override { return static_cast<const TMap<K, V>*>(Map)->Num(); }
-    void ForEach(const void* Map, void (*Visitor)(const void*, const void*, void*), void* Context) const override
+    void ForEach(const void* Map, void (*Visitor)(const void*, const void*, void*),
+                 void* Context) const override
     {
         for (const auto& Pair : *static_cast<const TMap<K, V>*>(Map))
         {

@@ -38,7 +38,8 @@ EFunctionFlags AddParameters(UFunction* Function, const TArray<const TCHAR*>& Na
     auto AddOne = [&]<typename ArgType>(std::type_identity<ArgType>)
     {
         constexpr EPropertyFlags Flags = GetParameterFlags<ArgType>();
-        std::unique_ptr<FProperty> Property = CreateProperty<std::remove_cvref_t<ArgType>>(Names[Index++], Flags);
+        std::unique_ptr<FProperty> Property =
+            CreateProperty<std::remove_cvref_t<ArgType>>(Names[Index++], Flags);
         if (EnumHasAnyFlags(Flags, CPF_OutParm))
         {
             Implied |= FUNC_HasOutParms;
@@ -53,18 +54,20 @@ EFunctionFlags AddParameters(UFunction* Function, const TArray<const TCHAR*>& Na
     (void)AddOne;
     if constexpr (!std::is_void_v<R>)
     {
-        Function->AddProperty(CreateProperty<R>(FString(TEXT("ReturnValue")),
-                                                CPF_Parm | CPF_OutParm | CPF_ReturnParm | CPF_NativeAccessSpecifierPublic));
+        Function->AddProperty(
+            CreateProperty<R>(FString(TEXT("ReturnValue")),
+                              CPF_Parm | CPF_OutParm | CPF_ReturnParm | CPF_NativeAccessSpecifierPublic));
     }
     Function->FinishLayout();
     return Implied;
 }
 
 UFunction* NewFunction(UObject* Outer, const FString& Name, EFunctionFlags Flags, FNativeFuncPtr Func);
-UClass* NewClass(const FString& PackageName, const FString& Name, UClass* Super, EClassFlags Flags, int32 Size,
-                 int32 Alignment, UClass::FConstructor Constructor);
+UClass* NewClass(const FString& PackageName, const FString& Name, UClass* Super, EClassFlags Flags,
+                 int32 Size, int32 Alignment, UClass::FConstructor Constructor);
 void FinishClass(UClass* Class);
-UScriptStruct* NewStruct(const FString& PackageName, const FString& Name, int32 Size, int32 Alignment, FStructOps Ops);
+UScriptStruct* NewStruct(const FString& PackageName, const FString& Name, int32 Size, int32 Alignment,
+                         FStructOps Ops);
 } // namespace ReflectionPrivate
 
 class FPackageBuilder
@@ -112,7 +115,8 @@ public:
         {
             AllFlags |= FUNC_Static | FUNC_Final;
         }
-        UFunction* Reflected = ReflectionPrivate::NewFunction(Class, FString(Name), AllFlags, &ExecNativeThunk<Fn>);
+        UFunction* Reflected =
+            ReflectionPrivate::NewFunction(Class, FString(Name), AllFlags, &ExecNativeThunk<Fn>);
         Reflected->FunctionFlags |= ReflectionPrivate::AddParameters<typename Traits::ReturnType>(
             Reflected, ParamNames, static_cast<typename Traits::ArgsTuple*>(nullptr));
         Class->AddFunction(Reflected);
@@ -131,12 +135,13 @@ public:
         {
             Class->ClassFlags |= CLASS_HasInstancedReference;
         }
-        PendingOffsets.push_back([Raw](UObject* Default)
-                                 {
-                                     T* Typed = static_cast<T*>(Default);
-                                     Raw->SetOffset(static_cast<int32>(reinterpret_cast<uint8*>(&(Typed->*MemberPtr)) -
-                                                                       reinterpret_cast<uint8*>(Typed)));
-                                 });
+        PendingOffsets.push_back(
+            [Raw](UObject* Default)
+            {
+                T* Typed = static_cast<T*>(Default);
+                Raw->SetOffset(static_cast<int32>(reinterpret_cast<uint8*>(&(Typed->*MemberPtr)) -
+                                                  reinterpret_cast<uint8*>(Typed)));
+            });
     }
 
     void Finish()
@@ -204,7 +209,10 @@ void ConstructNativeClass(UClass*& Slot, const TCHAR* PackageName, const TCHAR* 
 
 struct FCompiledInRegistrant
 {
-    FCompiledInRegistrant(const TCHAR* PackageName, FStaticClassFn Class) { RegisterCompiledInInfo(PackageName, {Class}, {}); }
+    FCompiledInRegistrant(const TCHAR* PackageName, FStaticClassFn Class)
+    {
+        RegisterCompiledInInfo(PackageName, {Class}, {});
+    }
     FCompiledInRegistrant(const TCHAR* PackageName, FStaticStructFn Struct)
     {
         RegisterCompiledInInfo(PackageName, {}, {Struct});
@@ -220,61 +228,62 @@ struct FPackageRegistrant
 };
 
 // IMPLEMENT_UCLASS(UMyLibrary, "/Script/Pkg", CLASS_Native | ...) { REFLECT_FUNCTION(...); ... }
-#define IMPLEMENT_UCLASS(ClassName, PackageName, ClassFlags)                                                  \
-    static void DescribeClass_##ClassName(TClassBuilder<ClassName>& Builder);                                 \
-    UClass* ClassName::StaticClass()                                                                           \
-    {                                                                                                          \
-        static UClass* Class = nullptr;                                                                        \
-        if (Class == nullptr)                                                                                  \
-        {                                                                                                      \
-            ConstructNativeClass<ClassName>(Class, TEXT(PackageName), TEXT(#ClassName) + 1, ClassFlags,        \
-                                            &DescribeClass_##ClassName);                                       \
-        }                                                                                                      \
-        return Class;                                                                                          \
-    }                                                                                                          \
-    static const FCompiledInRegistrant CompiledInClass_##ClassName(TEXT(PackageName), &ClassName::StaticClass); \
+#define IMPLEMENT_UCLASS(ClassName, PackageName, ClassFlags)                                                 \
+    static void DescribeClass_##ClassName(TClassBuilder<ClassName>& Builder);                                \
+    UClass* ClassName::StaticClass()                                                                         \
+    {                                                                                                        \
+        static UClass* Class = nullptr;                                                                      \
+        if (Class == nullptr)                                                                                \
+        {                                                                                                    \
+            ConstructNativeClass<ClassName>(Class, TEXT(PackageName), TEXT(#ClassName) + 1, ClassFlags,      \
+                                            &DescribeClass_##ClassName);                                     \
+        }                                                                                                    \
+        return Class;                                                                                        \
+    }                                                                                                        \
+    static const FCompiledInRegistrant CompiledInClass_##ClassName(TEXT(PackageName),                        \
+                                                                   &ClassName::StaticClass);                 \
     static void DescribeClass_##ClassName([[maybe_unused]] TClassBuilder<ClassName>& Builder)
 
 // Inside IMPLEMENT_UCLASS: a function, its flags beyond those deduced, and its parameter names.
-#define REFLECT_FUNCTION(FunctionName, Flags, ...)                                                            \
+#define REFLECT_FUNCTION(FunctionName, Flags, ...)                                                           \
     Builder.template Function<&std::remove_reference_t<decltype(Builder)>::ClassType::FunctionName>(         \
         TEXT(#FunctionName), Flags, {__VA_ARGS__})
 
 // Inside IMPLEMENT_UCLASS: a data member and its flags.
-#define REFLECT_PROPERTY(MemberName, Flags)                                                                   \
-    Builder.template Property<&std::remove_reference_t<decltype(Builder)>::ClassType::MemberName>(          \
+#define REFLECT_PROPERTY(MemberName, Flags)                                                                  \
+    Builder.template Property<&std::remove_reference_t<decltype(Builder)>::ClassType::MemberName>(           \
         TEXT(#MemberName), Flags)
 
 // Declares the reflection accessor of a struct.
 #define DECLARE_USTRUCT(StructName) static UScriptStruct* StaticStruct();
 
 // IMPLEMENT_USTRUCT(FMyStruct, "/Script/Pkg") { REFLECT_MEMBER(Field, Flags); ... }
-#define IMPLEMENT_USTRUCT(StructName, PackageName)                                                            \
-    static void DescribeStruct_##StructName(TStructBuilder<StructName>& Builder);                             \
-    UScriptStruct* StructName::StaticStruct()                                                                  \
-    {                                                                                                          \
-        static UScriptStruct* Struct = nullptr;                                                                \
-        if (Struct == nullptr)                                                                                 \
-        {                                                                                                      \
-            Struct = ReflectionPrivate::NewStruct(FString(TEXT(PackageName)), FString(TEXT(#StructName) + 1), \
-                                                  static_cast<int32>(sizeof(StructName)),                      \
-                                                  static_cast<int32>(alignof(StructName)),                     \
-                                                  MakeStructOps<StructName>());                                \
-            TStructBuilder<StructName> Builder(Struct);                                                        \
-            DescribeStruct_##StructName(Builder);                                                              \
-        }                                                                                                      \
-        return Struct;                                                                                         \
-    }                                                                                                          \
-    static const FCompiledInRegistrant CompiledInStruct_##StructName(TEXT(PackageName),                        \
-                                                                     &StructName::StaticStruct);               \
+#define IMPLEMENT_USTRUCT(StructName, PackageName)                                                           \
+    static void DescribeStruct_##StructName(TStructBuilder<StructName>& Builder);                            \
+    UScriptStruct* StructName::StaticStruct()                                                                \
+    {                                                                                                        \
+        static UScriptStruct* Struct = nullptr;                                                              \
+        if (Struct == nullptr)                                                                               \
+        {                                                                                                    \
+            Struct = ReflectionPrivate::NewStruct(                                                           \
+                FString(TEXT(PackageName)), FString(TEXT(#StructName) + 1),                                  \
+                static_cast<int32>(sizeof(StructName)), static_cast<int32>(alignof(StructName)),             \
+                MakeStructOps<StructName>());                                                                \
+            TStructBuilder<StructName> Builder(Struct);                                                      \
+            DescribeStruct_##StructName(Builder);                                                            \
+        }                                                                                                    \
+        return Struct;                                                                                       \
+    }                                                                                                        \
+    static const FCompiledInRegistrant CompiledInStruct_##StructName(TEXT(PackageName),                      \
+                                                                     &StructName::StaticStruct);             \
     static void DescribeStruct_##StructName([[maybe_unused]] TStructBuilder<StructName>& Builder)
 
-#define REFLECT_MEMBER(MemberName, Flags)                                                                     \
+#define REFLECT_MEMBER(MemberName, Flags)                                                                    \
     Builder.template Member<&std::remove_reference_t<decltype(Builder)>::StructType::MemberName>(            \
         TEXT(#MemberName), Flags)
 
 // IMPLEMENT_UPACKAGE(Cairnbox, "/Script/Cairnbox") { Builder.DelegateSignature<FMyDelegate>(); }
-#define IMPLEMENT_UPACKAGE(Ident, PackageName)                                                                \
-    static void DescribePackage_##Ident(FPackageBuilder& Builder);                                            \
-    static const FPackageRegistrant PackageRegistrant_##Ident(TEXT(PackageName), &DescribePackage_##Ident);   \
+#define IMPLEMENT_UPACKAGE(Ident, PackageName)                                                               \
+    static void DescribePackage_##Ident(FPackageBuilder& Builder);                                           \
+    static const FPackageRegistrant PackageRegistrant_##Ident(TEXT(PackageName), &DescribePackage_##Ident);  \
     static void DescribePackage_##Ident([[maybe_unused]] FPackageBuilder& Builder)

@@ -93,37 +93,43 @@ public:
 };
 
 // The reflected signature of a delegate type is set when its package is built.
-#define DYNAMIC_DELEGATE_BODY(TypeName, ...)                                                                  \
+#define DYNAMIC_DELEGATE_BODY(TypeName, ...)                                                                 \
     static constexpr const TCHAR* SignatureBaseName = TEXT(#TypeName) + 1;                                   \
-    static UFunction*& SignatureSlot()                                                                         \
-    {                                                                                                          \
-        static UFunction* Signature = nullptr;                                                                 \
-        return Signature;                                                                                      \
-    }                                                                                                          \
-    static UFunction* StaticSignature() { return SignatureSlot(); }                                           \
-    static TArray<const TCHAR*> GetParamNames() { return {__VA_ARGS__}; }
+    static UFunction*& SignatureSlot()                                                                       \
+    {                                                                                                        \
+        static UFunction* Signature = nullptr;                                                               \
+        return Signature;                                                                                    \
+    }                                                                                                        \
+    static UFunction* StaticSignature()                                                                      \
+    {                                                                                                        \
+        return SignatureSlot();                                                                              \
+    }                                                                                                        \
+    static TArray<const TCHAR*> GetParamNames()                                                              \
+    {                                                                                                        \
+        return {__VA_ARGS__};                                                                                \
+    }
 
-#define DECLARE_DYNAMIC_DELEGATE_OneParam(TypeName, T1, N1)                                                   \
-    struct TypeName : TDynamicDelegate<TypeName, void(T1)>                                                     \
-    {                                                                                                          \
-        static constexpr bool bIsMulticast = false;                                                            \
-        DYNAMIC_DELEGATE_BODY(TypeName, TEXT(#N1))                                                             \
+#define DECLARE_DYNAMIC_DELEGATE_OneParam(TypeName, T1, N1)                                                  \
+    struct TypeName : TDynamicDelegate<TypeName, void(T1)>                                                   \
+    {                                                                                                        \
+        static constexpr bool bIsMulticast = false;                                                          \
+        DYNAMIC_DELEGATE_BODY(TypeName, TEXT(#N1))                                                           \
     }
-#define DECLARE_DYNAMIC_DELEGATE_TwoParams(TypeName, T1, N1, T2, N2)                                          \
-    struct TypeName : TDynamicDelegate<TypeName, void(T1, T2)>                                                 \
-    {                                                                                                          \
-        static constexpr bool bIsMulticast = false;                                                            \
-        DYNAMIC_DELEGATE_BODY(TypeName, TEXT(#N1), TEXT(#N2))                                                  \
+#define DECLARE_DYNAMIC_DELEGATE_TwoParams(TypeName, T1, N1, T2, N2)                                         \
+    struct TypeName : TDynamicDelegate<TypeName, void(T1, T2)>                                               \
+    {                                                                                                        \
+        static constexpr bool bIsMulticast = false;                                                          \
+        DYNAMIC_DELEGATE_BODY(TypeName, TEXT(#N1), TEXT(#N2))                                                \
     }
-#define DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(TypeName, T1, N1)                                         \
-    struct TypeName : TDynamicMulticastDelegate<TypeName, void(T1)>                                            \
-    {                                                                                                          \
-        static constexpr bool bIsMulticast = true;                                                             \
-        DYNAMIC_DELEGATE_BODY(TypeName, TEXT(#N1))                                                             \
+#define DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(TypeName, T1, N1)                                        \
+    struct TypeName : TDynamicMulticastDelegate<TypeName, void(T1)>                                          \
+    {                                                                                                        \
+        static constexpr bool bIsMulticast = true;                                                           \
+        DYNAMIC_DELEGATE_BODY(TypeName, TEXT(#N1))                                                           \
     }
-#define DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(TypeName, T1, N1, T2, N2)                                \
-    struct TypeName : TDynamicMulticastDelegate<TypeName, void(T1, T2)>                                        \
-    {                                                                                                          \
-        static constexpr bool bIsMulticast = true;                                                             \
-        DYNAMIC_DELEGATE_BODY(TypeName, TEXT(#N1), TEXT(#N2))                                                  \
+#define DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(TypeName, T1, N1, T2, N2)                               \
+    struct TypeName : TDynamicMulticastDelegate<TypeName, void(T1, T2)>                                      \
+    {                                                                                                        \
+        static constexpr bool bIsMulticast = true;                                                           \
+        DYNAMIC_DELEGATE_BODY(TypeName, TEXT(#N1), TEXT(#N2))                                                \
     }

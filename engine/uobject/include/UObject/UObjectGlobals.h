@@ -7,8 +7,8 @@
 UObject* StaticConstructObject(UClass* Class, UObject* Outer, const FString& Name, EObjectFlags Flags);
 
 template <typename T>
-T* NewObject(UObject* Outer = GetTransientPackage(), UClass* Class = T::StaticClass(), const FString& Name = FString(),
-             EObjectFlags Flags = RF_NoFlags)
+T* NewObject(UObject* Outer = GetTransientPackage(), UClass* Class = T::StaticClass(),
+             const FString& Name = FString(), EObjectFlags Flags = RF_NoFlags)
 {
     check(Class != nullptr && Class->IsChildOf(T::StaticClass()));
     return static_cast<T*>(StaticConstructObject(Class, Outer, Name, Flags));
