@@ -46,8 +46,9 @@ bool IsStruct(const FProperty& Property, const TCHAR* Name)
     return Struct != nullptr && Struct->Struct->GetName() == Name;
 }
 
+// The whole text as one decimal number of type T, with an optional sign ("nan" and "inf" for floats).
 template <typename T>
-bool ParseInteger(const FString& Text, T& Out)
+bool ParseNumber(const FString& Text, T& Out)
 {
     const std::string Utf8 = StringConv::ToUtf8(Text);
     const char* Begin = Utf8.data();
@@ -55,19 +56,10 @@ bool ParseInteger(const FString& Text, T& Out)
     if (Begin != End && *Begin == '+')
     {
         ++Begin;
-    }
-    const auto [Ptr, Error] = std::from_chars(Begin, End, Out);
-    return Begin != End && Error == std::errc() && Ptr == End;
-}
-
-bool ParseFloat(const FString& Text, float& Out)
-{
-    const std::string Utf8 = StringConv::ToUtf8(Text);
-    const char* Begin = Utf8.data();
-    const char* End = Begin + Utf8.size();
-    if (Begin != End && *Begin == '+')
-    {
-        ++Begin;
+        if (Begin != End && *Begin == '-')
+        {
+            return false;
+        }
     }
     const auto [Ptr, Error] = std::from_chars(Begin, End, Out);
     return Begin != End && Error == std::errc() && Ptr == End;
@@ -136,7 +128,7 @@ bool ImportJson(const FProperty& Property, const FJsonValue& Json, void* Dest, F
         for (int32 Index = 0; Index < 4; ++Index)
         {
             const FJsonValue& Channel = Json.AsArray()[Index];
-            if (Channel.GetKind() != EJson::Number || !ParseFloat(Channel.GetNumberText(), *Channels[Index]))
+            if (Channel.GetKind() != EJson::Number || !ParseNumber(Channel.GetNumberText(), *Channels[Index]))
             {
                 OutError = TEXT("expected four numbers for ") + Property.GetName();
                 return false;
@@ -224,20 +216,20 @@ bool PropertyValues::ImportText(const FProperty& Property, const FString& Text, 
     }
     else if (CastField<FIntProperty>(&Property))
     {
-        return ParseInteger(Text, *static_cast<int32*>(Dest)) || Fail(TEXT("a 32-bit integer"));
+        return ParseNumber(Text, *static_cast<int32*>(Dest)) || Fail(TEXT("a 32-bit integer"));
     }
     else if (CastField<FInt64Property>(&Property))
     {
-        return ParseInteger(Text, *static_cast<int64*>(Dest)) || Fail(TEXT("a 64-bit integer"));
+        return ParseNumber(Text, *static_cast<int64*>(Dest)) || Fail(TEXT("a 64-bit integer"));
     }
     else if (CastField<FFloatProperty>(&Property))
     {
-        return ParseFloat(Text, *static_cast<float*>(Dest)) || Fail(TEXT("a number"));
+        return ParseNumber(Text, *static_cast<float*>(Dest)) || Fail(TEXT("a number"));
     }
     else if (IsStruct(Property, TEXT("DateTime")))
     {
         int64 Ticks = 0;
-        if (ParseInteger(Text, Ticks))
+        if (ParseNumber(Text, Ticks))
         {
             *static_cast<FDateTime*>(Dest) = FDateTime(Ticks);
             return true;

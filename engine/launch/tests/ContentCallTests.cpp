@@ -90,6 +90,7 @@ TEST(ContentCallTest, RejectsWhatIsNotItsType)
         TEXT("ContentTestLibrary.Values Small=2147483648"),
         TEXT("ContentTestLibrary.Values Small=1.5"),
         TEXT("ContentTestLibrary.Values Big=12x"),
+        TEXT("ContentTestLibrary.Values Big=+-12"),
         TEXT("ContentTestLibrary.Values Ratio=fast"),
         TEXT("ContentTestLibrary.Values When=2026-13-01T00:00:00"),
         TEXT("ContentTestLibrary.Values Color=[1,2,3]"),
