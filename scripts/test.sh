@@ -10,7 +10,10 @@ for config in plain asan; do
     sanitize=OFF
     [ "$config" = asan ] && sanitize=ON
     echo "== $config build"
-    cmake -S . -B "build/test-$config" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELLAMOR_SANITIZE=$sanitize > /dev/null
+    bench=OFF
+    [ "$config" = plain ] && bench=ON
+    cmake -S . -B "build/test-$config" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELLAMOR_SANITIZE=$sanitize \
+        -DVELLAMOR_BUILD_BENCH=$bench > /dev/null
     cmake --build "build/test-$config" -j "$jobs"
     echo "== $config tests"
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace
 {
@@ -278,13 +279,22 @@ bool FChar::IsWhitespace(TCHAR Char)
 
 uint32 GetTypeHash(const FString& Value)
 {
-    // FNV-1a over the code units with 'A'-'Z' folded, so keys equal ignoring ASCII case hash alike.
-    uint32 Hash = 2166136261u;
-    for (TCHAR Char : Value.View())
+    // Fold 'A'-'Z' onto 'a'-'z' in chunks (a loop the compiler vectorises) and hash each chunk with the
+    // standard library's string hash, so that keys equal ignoring ASCII case hash alike at the speed
+    // of an ordinary string hash.
+    constexpr size_t ChunkSize = 128;
+    TCHAR Folded[ChunkSize];
+    const std::u16string_view Text = Value.View();
+    uint64 Hash = Text.size();
+    for (size_t Pos = 0; Pos < Text.size(); Pos += ChunkSize)
     {
-        const uint16 Folded = FChar::ToLowerAscii(Char);
-        Hash = (Hash ^ (Folded & 0xFF)) * 16777619u;
-        Hash = (Hash ^ (Folded >> 8)) * 16777619u;
+        const size_t Count = std::min(ChunkSize, Text.size() - Pos);
+        for (size_t Index = 0; Index < Count; ++Index)
+        {
+            Folded[Index] = FChar::ToLowerAscii(Text[Pos + Index]);
+        }
+        Hash = (Hash * 0x9E3779B97F4A7C15ull) ^
+               std::hash<std::u16string_view>{}(std::u16string_view(Folded, Count));
     }
-    return Hash;
+    return static_cast<uint32>(Hash ^ (Hash >> 32));
 }
