@@ -20,9 +20,9 @@ bool FCurlHttpRequest::ProcessRequest()
     }
     Status = EHttpRequestStatus::Processing;
     Response.Reset();
-    std::optional<FHttpTransferSpec> Spec = MakeHttpTransferSpec(URL, Verb, Timeout);
-    const bool bSent = Spec.has_value();
-    Owner->Start(shared_from_this(), std::move(Spec));
+    std::optional<FHttpTransferPlan> Plan = MakeHttpTransferPlan(URL, Verb, Timeout);
+    const bool bSent = Plan.has_value();
+    Owner->Start(shared_from_this(), std::move(Plan));
     return bSent;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "HttpResult.h"
-#include "HttpTransferSpec.h"
+#include "HttpTransferPlan.h"
 #include "Interfaces/IHttpRequest.h"
 
 #include <memory>

@@ -8,9 +8,9 @@ namespace
 constexpr const char* AllowedProtocols = "http,https";
 } // namespace
 
-FCurlTransfer::FCurlTransfer(uint64 InId, const FHttpTransferSpec& Spec) : Id(InId), Easy(curl_easy_init())
+FCurlTransfer::FCurlTransfer(uint64 InId, const FHttpTransferPlan& Plan) : Id(InId), Easy(curl_easy_init())
 {
-    bReady = Easy != nullptr && Configure(Spec);
+    bReady = Easy != nullptr && Configure(Plan);
 }
 
 FCurlTransfer::~FCurlTransfer()
@@ -21,26 +21,26 @@ FCurlTransfer::~FCurlTransfer()
     }
 }
 
-bool FCurlTransfer::Configure(const FHttpTransferSpec& Spec)
+bool FCurlTransfer::Configure(const FHttpTransferPlan& Plan)
 {
     bool bOk = true;
     const auto Set = [this, &bOk](CURLoption Option, auto Value)
     { bOk = bOk && curl_easy_setopt(Easy, Option, Value) == CURLE_OK; };
 
-    Set(CURLOPT_URL, Spec.Url.c_str());
+    Set(CURLOPT_URL, Plan.Url.c_str());
     // The scheme was checked already; these make libcurl refuse anything else, redirects included.
     Set(CURLOPT_PROTOCOLS_STR, AllowedProtocols);
     Set(CURLOPT_REDIR_PROTOCOLS_STR, AllowedProtocols);
     Set(CURLOPT_FOLLOWLOCATION, 1L);
     Set(CURLOPT_MAXREDIRS, MaxRedirects);
     Set(CURLOPT_CONNECTTIMEOUT_MS, ConnectTimeoutMs);
-    Set(CURLOPT_TIMEOUT_MS, Spec.TimeoutMs);
+    Set(CURLOPT_TIMEOUT_MS, Plan.TimeoutMs);
     // Time-outs must not rely on signals in a process with other threads.
     Set(CURLOPT_NOSIGNAL, 1L);
     Set(CURLOPT_WRITEFUNCTION, &FCurlTransfer::OnWrite);
     Set(CURLOPT_WRITEDATA, static_cast<void*>(this));
 
-    const std::string_view Verb = Spec.Verb;
+    const std::string_view Verb = Plan.Verb;
     if (Verb.empty() || Verb == "GET")
     {
         Set(CURLOPT_HTTPGET, 1L);
@@ -57,7 +57,7 @@ bool FCurlTransfer::Configure(const FHttpTransferSpec& Spec)
     }
     else
     {
-        Set(CURLOPT_CUSTOMREQUEST, Spec.Verb.c_str());
+        Set(CURLOPT_CUSTOMREQUEST, Plan.Verb.c_str());
     }
     return bOk;
 }

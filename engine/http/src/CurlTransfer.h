@@ -2,7 +2,7 @@
 
 #include "CoreTypes.h"
 #include "HttpResult.h"
-#include "HttpTransferSpec.h"
+#include "HttpTransferPlan.h"
 
 #include <curl/curl.h>
 
@@ -13,7 +13,7 @@
 class FCurlTransfer
 {
 public:
-    FCurlTransfer(uint64 InId, const FHttpTransferSpec& Spec);
+    FCurlTransfer(uint64 InId, const FHttpTransferPlan& Plan);
     ~FCurlTransfer();
     FCurlTransfer(const FCurlTransfer&) = delete;
     FCurlTransfer& operator=(const FCurlTransfer&) = delete;
@@ -32,7 +32,7 @@ public:
 
 private:
     static size_t OnWrite(char* Data, size_t Size, size_t Count, void* UserData);
-    bool Configure(const FHttpTransferSpec& Spec);
+    bool Configure(const FHttpTransferPlan& Plan);
 
     uint64 Id = 0;
     CURL* Easy = nullptr;

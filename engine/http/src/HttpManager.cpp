@@ -13,17 +13,17 @@ FHttpManager::~FHttpManager()
     Shutdown();
 }
 
-void FHttpManager::Start(TSharedPtr<FCurlHttpRequest> Request, std::optional<FHttpTransferSpec> Spec)
+void FHttpManager::Start(TSharedPtr<FCurlHttpRequest> Request, std::optional<FHttpTransferPlan> Plan)
 {
     const uint64 Id = NextId++;
     InFlight.emplace(Id, std::move(Request));
-    if (!Spec || !Worker)
+    if (!Plan || !Worker)
     {
         NotSent.push_back(Id);
         FTSTicker::WakeGameThread();
         return;
     }
-    Worker->Add(Id, std::move(*Spec));
+    Worker->Add(Id, std::move(*Plan));
 }
 
 void FHttpManager::Tick()

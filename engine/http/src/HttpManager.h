@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CoreTypes.h"
-#include "HttpTransferSpec.h"
+#include "HttpTransferPlan.h"
 #include "Templates/SharedPointer.h"
 
 #include <memory>
@@ -23,7 +23,7 @@ public:
     FHttpManager& operator=(const FHttpManager&) = delete;
 
     // A request without a spec could not be sent; it completes as not connected on a later Tick.
-    void Start(TSharedPtr<FCurlHttpRequest> Request, std::optional<FHttpTransferSpec> Spec);
+    void Start(TSharedPtr<FCurlHttpRequest> Request, std::optional<FHttpTransferPlan> Plan);
     // Runs the completions that arrived since the last call.
     void Tick();
     // Stops the worker and drops every request in flight without completing it. Idempotent.

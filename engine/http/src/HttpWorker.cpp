@@ -40,7 +40,7 @@ FHttpWorker::~FHttpWorker()
     curl_multi_cleanup(Multi);
 }
 
-void FHttpWorker::Add(uint64 Id, FHttpTransferSpec Spec)
+void FHttpWorker::Add(uint64 Id, FHttpTransferPlan Plan)
 {
     if (Multi == nullptr)
     {
@@ -50,7 +50,7 @@ void FHttpWorker::Add(uint64 Id, FHttpTransferSpec Spec)
     }
     {
         std::lock_guard<std::mutex> Lock(Mutex);
-        Incoming.push_back({Id, std::move(Spec)});
+        Incoming.push_back({Id, std::move(Plan)});
     }
     curl_multi_wakeup(Multi);
 }
@@ -101,7 +101,7 @@ void FHttpWorker::StartIncoming(std::vector<FIncoming> Batch)
 {
     for (FIncoming& Item : Batch)
     {
-        auto Transfer = std::make_unique<FCurlTransfer>(Item.Id, Item.Spec);
+        auto Transfer = std::make_unique<FCurlTransfer>(Item.Id, Item.Plan);
         if (!Transfer->IsReady() || curl_multi_add_handle(Multi, Transfer->GetHandle()) != CURLM_OK)
         {
             Complete(Item.Id, FHttpResult{});

@@ -2,7 +2,7 @@
 
 #include "CoreTypes.h"
 #include "HttpResult.h"
-#include "HttpTransferSpec.h"
+#include "HttpTransferPlan.h"
 
 #include <curl/curl.h>
 
@@ -33,7 +33,7 @@ public:
     FHttpWorker& operator=(const FHttpWorker&) = delete;
 
     // Any thread.
-    void Add(uint64 Id, FHttpTransferSpec Spec);
+    void Add(uint64 Id, FHttpTransferPlan Plan);
     // Any thread: the transfers finished since the last call, in the order they finished.
     std::vector<FCompletion> TakeCompleted();
 
@@ -41,7 +41,7 @@ private:
     struct FIncoming
     {
         uint64 Id = 0;
-        FHttpTransferSpec Spec;
+        FHttpTransferPlan Plan;
     };
 
     void Run();

@@ -1,4 +1,4 @@
-#include "HttpTransferSpec.h"
+#include "HttpTransferPlan.h"
 
 #include "Containers/StringConv.h"
 
@@ -88,7 +88,7 @@ float SanitizeHttpTimeout(float TimeoutSeconds)
     return std::fmin(TimeoutSeconds, MaxHttpTimeoutSeconds);
 }
 
-std::optional<FHttpTransferSpec> MakeHttpTransferSpec(const FString& URL, const FString& Verb,
+std::optional<FHttpTransferPlan> MakeHttpTransferPlan(const FString& URL, const FString& Verb,
                                                       float TimeoutSeconds)
 {
     std::optional<std::string> Url = NormaliseHttpUrl(URL);
@@ -96,15 +96,15 @@ std::optional<FHttpTransferSpec> MakeHttpTransferSpec(const FString& URL, const 
     {
         return std::nullopt;
     }
-    FHttpTransferSpec Spec;
-    Spec.Url = std::move(*Url);
-    Spec.Verb = StringConv::ToUtf8(Verb);
-    if (!Spec.Verb.empty() && !IsToken(Spec.Verb))
+    FHttpTransferPlan Plan;
+    Plan.Url = std::move(*Url);
+    Plan.Verb = StringConv::ToUtf8(Verb);
+    if (!Plan.Verb.empty() && !IsToken(Plan.Verb))
     {
         return std::nullopt;
     }
     const double Seconds = SanitizeHttpTimeout(TimeoutSeconds);
     // At least 1 ms: libcurl reads 0 as "no time-out".
-    Spec.TimeoutMs = std::lround(std::fmax(Seconds * 1000.0, 1.0));
-    return Spec;
+    Plan.TimeoutMs = std::lround(std::fmax(Seconds * 1000.0, 1.0));
+    return Plan;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 // What the worker needs to send one request, checked on the game thread before anything is sent.
-struct FHttpTransferSpec
+struct FHttpTransferPlan
 {
     // An absolute http or https URL, as UTF-8, normalised by libcurl's URL parser.
     std::string Url;
@@ -19,7 +19,7 @@ constexpr float DefaultHttpTimeoutSeconds = 30.f;
 constexpr float MaxHttpTimeoutSeconds = 24.f * 60.f * 60.f;
 
 // Nothing when the URL or verb cannot be sent under the module's policy.
-std::optional<FHttpTransferSpec> MakeHttpTransferSpec(const FString& URL, const FString& Verb,
+std::optional<FHttpTransferPlan> MakeHttpTransferPlan(const FString& URL, const FString& Verb,
                                                       float TimeoutSeconds);
 
 // The time-out SetTimeout stores for a requested value.
