@@ -53,35 +53,6 @@ protected:
 };
 FLoopbackServer* HttpRequestTest::Server = nullptr;
 
-// A loopback port of the test's own: bound (so nobody else takes it) and, if asked, listening, so that
-// a connection shows up as a pending accept.
-class FLocalPort
-{
-public:
-    explicit FLocalPort(bool bListen) : Socket(socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in Address{};
-        Address.sin_family = AF_INET;
-        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t Length = sizeof(Address);
-        bind(Socket, reinterpret_cast<sockaddr*>(&Address), Length);
-        getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length);
-        Port = ntohs(Address.sin_port);
-        if (bListen)
-        {
-            listen(Socket, 4);
-        }
-    }
-    ~FLocalPort() { close(Socket); }
-    bool HasPendingConnection() const
-    {
-        pollfd Poll{Socket, POLLIN, 0};
-        return poll(&Poll, 1, 0) > 0;
-    }
-    int Socket;
-    int Port = 0;
-};
-
 TEST_F(HttpRequestTest, ModuleIsRegisteredAsHttp)
 {
     FHttpModule& Module = FHttpModule::Get();

@@ -17,29 +17,6 @@
 
 namespace
 {
-// A loopback port that is bound but not listening, so a connection to it is refused, and that nobody
-// else can take while the test runs.
-class FClosedPort
-{
-public:
-    FClosedPort() : Socket(socket(AF_INET, SOCK_STREAM, 0))
-    {
-        sockaddr_in Address{};
-        Address.sin_family = AF_INET;
-        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t Length = sizeof(Address);
-        bind(Socket, reinterpret_cast<sockaddr*>(&Address), Length);
-        getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length);
-        Port = ntohs(Address.sin_port);
-    }
-    ~FClosedPort() { close(Socket); }
-    FClosedPort(const FClosedPort&) = delete;
-    FClosedPort& operator=(const FClosedPort&) = delete;
-
-    int Socket;
-    int Port = 0;
-};
-
 class PingwellCheckTest : public ::testing::Test
 {
 protected:
@@ -138,7 +115,7 @@ TEST_F(PingwellCheckTest, OnlyStatus200IsOnline)
 
 TEST_F(PingwellCheckTest, UnreachableOrUnsendableUrlsReportOfflineOnce)
 {
-    const FClosedPort Closed;
+    const FLocalPort Closed(false);
     const std::string ServerHost = "127.0.0.1:" + std::to_string(Server->Port);
     const std::string Urls[] = {
         "http://127.0.0.1:" + std::to_string(Closed.Port) + "/ping",
