@@ -14,9 +14,23 @@
 
 namespace
 {
+// Messages quote the command line's own text; control characters in it are shown as escapes so that
+// they cannot steer the terminal.
 void PrintError(const FString& Message)
 {
-    std::fprintf(stderr, "Vellamor: %s\n", StringConv::ToUtf8(Message).c_str());
+    FString Shown;
+    for (TCHAR Char : Message.View())
+    {
+        if (Char < 0x20 || Char == 0x7F)
+        {
+            Shown += FString::Printf(TEXT("\\x%02X"), static_cast<uint32>(Char));
+        }
+        else
+        {
+            Shown.AppendChar(Char);
+        }
+    }
+    std::fprintf(stderr, "Vellamor: %s\n", StringConv::ToUtf8(Shown).c_str());
 }
 
 // The default content asks every question of the channel library and checks the ping URL, when the

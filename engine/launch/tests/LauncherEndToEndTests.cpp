@@ -121,6 +121,8 @@ TEST(LauncherEndToEndTest, BadCommandLinesExitWithStatusTwoBeforeAnyCall)
         {{"--frobnicate"}, "--frobnicate"},
         {{"--content", "/nonexistent/content.txt"}, "/nonexistent/content.txt"},
         {{"--list", "--call", "LauncherChannelLibrary.GetChannelName"}, "--list"},
+        // Control characters of the command line are shown escaped, never sent to the terminal as is.
+        {{"--call", "Bad\x1b[31mLibrary.X"}, "'Bad\\x1B[31mLibrary'"},
     };
     FInstallation Install;
     for (const FBadCommandLine& Case : Cases)
