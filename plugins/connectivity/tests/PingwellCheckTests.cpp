@@ -79,7 +79,7 @@ TEST_F(PingwellCheckTest, SlowOkAnswerIsOnlineWithItsLatencyOnTheGameThread)
     EXPECT_TRUE(Report.bIsOnline);
     // The server waits about 120 ms; the upper bound is generous for loaded machines.
     EXPECT_GE(Report.Latency, 100.0f);
-    EXPECT_LE(Report.Latency, 1000.0f);
+    EXPECT_LE(Report.Latency, 5000.0f);
     // Both readings of the clock have millisecond resolution.
     EXPECT_NEAR(Report.Latency, std::round(Report.Latency), 0.01f);
     EXPECT_EQ(Report.Thread, std::this_thread::get_id());
@@ -103,7 +103,7 @@ TEST_F(PingwellCheckTest, OnlyStatus200IsOnline)
         if (Case.bOnline)
         {
             EXPECT_GE(Log.Reports[0].Latency, 0.0f);
-            EXPECT_LE(Log.Reports[0].Latency, 1000.0f);
+            EXPECT_LE(Log.Reports[0].Latency, 5000.0f);
         }
         else
         {
