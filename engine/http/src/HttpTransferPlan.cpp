@@ -54,8 +54,15 @@ std::optional<std::string> NormaliseHttpUrl(const FString& URL)
     {
         return std::nullopt;
     }
+    // Text with an unpaired surrogate has no exact UTF-8 form; a stand-in character would send the
+    // request somewhere else, so such a URL is refused.
+    std::string Utf8;
+    if (!StringConv::ToUtf8Exact(URL.View(), Utf8))
+    {
+        return std::nullopt;
+    }
     // No scheme guessing: "example.com" is not a URL here.
-    if (curl_url_set(Parsed.get(), CURLUPART_URL, StringConv::ToUtf8(URL).c_str(), 0) != CURLUE_OK)
+    if (curl_url_set(Parsed.get(), CURLUPART_URL, Utf8.c_str(), 0) != CURLUE_OK)
     {
         return std::nullopt;
     }

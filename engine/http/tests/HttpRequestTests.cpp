@@ -136,6 +136,11 @@ TEST_F(HttpRequestTest, UnsendableUrlCompletesLaterAsNotConnected)
     WithNul += u'\0';
     WithNul += u"/more";
     Urls.push_back(FString(WithNul));
+    // An unpaired surrogate has no exact UTF-8 form; a stand-in "?" would turn the rest of the host
+    // into a query and reach the loopback server.
+    std::u16string WithSurrogate = Server->Url("/hello").Str();
+    WithSurrogate.insert(WithSurrogate.rfind(u"/hello"), std::u16string(1, char16_t(0xD800)) + u".invalid");
+    Urls.push_back(FString(WithSurrogate));
 
     for (const FString& Url : Urls)
     {

@@ -30,19 +30,28 @@ FProcHandle FPlatformProcess::CreateProc(const TCHAR* URL, const TCHAR* Parms, b
         return FProcHandle();
     }
 
+    // Text without an exact UTF-8 form (an unpaired surrogate) is refused: a stand-in character would
+    // name another program or change an argument.
     PlatformSpawn::FSpawnRequest Request;
-    Request.ExecPath = StringConv::ToUtf8(std::u16string_view(URL));
+    if (!StringConv::ToUtf8Exact(std::u16string_view(URL), Request.ExecPath))
+    {
+        return FProcHandle();
+    }
     Request.Argv.push_back(Request.ExecPath);
     if (Parms != nullptr && *Parms != 0)
     {
         for (const FString& Word : SplitWindowsCommandLine(FString(Parms)))
         {
-            Request.Argv.push_back(StringConv::ToUtf8(Word));
+            if (!StringConv::ToUtf8Exact(Word.View(), Request.Argv.emplace_back()))
+            {
+                return FProcHandle();
+            }
         }
     }
-    if (OptionalWorkingDirectory != nullptr)
+    if (OptionalWorkingDirectory != nullptr &&
+        !StringConv::ToUtf8Exact(std::u16string_view(OptionalWorkingDirectory), Request.WorkingDirectory))
     {
-        Request.WorkingDirectory = StringConv::ToUtf8(std::u16string_view(OptionalWorkingDirectory));
+        return FProcHandle();
     }
     Request.bDetached = bLaunchDetached;
     Request.NiceIncrement = NiceIncrementFor(PriorityModifier);

@@ -1,4 +1,5 @@
 #include "Containers/StringConv.h"
+#include "HAL/PlatformProcess.h"
 #include "ProbeRecord.h"
 #include "Windows/RecordingShellBackend.h"
 #include "Windows/WindowsShell.h"
@@ -188,6 +189,35 @@ TEST_F(ShellExecuteTest, DocumentIsHandedToTheDesktopOpenerWithoutParameters)
     const std::optional<FProbeRecord> Record = ExecuteAndRecord(Document, "ignored words", Opener);
     ASSERT_TRUE(Record);
     EXPECT_EQ(Record->Argv, (std::vector<std::string>{Opener, Document}));
+}
+
+TEST_F(ShellExecuteTest, ExecutableTextThatIsNoProgramIsOpenedAsADocument)
+{
+    // Files from Windows file systems and archives often carry an execute bit.
+    const std::string Marked = Temp.WriteFile("notes.pdf", "%PDF-1.4 not a program\n", 0755);
+    const std::string Opener = CopyProbe(Tools, "xdg-open");
+    FScopedEnv Path("PATH", Tools);
+    const std::optional<FProbeRecord> Record = ExecuteAndRecord(Marked, "ignored words", Opener);
+    ASSERT_TRUE(Record);
+    EXPECT_EQ(Record->Argv, (std::vector<std::string>{Opener, Marked}));
+}
+
+TEST_F(ShellExecuteTest, TextWithoutAnExactUtf8FormStartsNothing)
+{
+    // "program?" exists; a lossy conversion of "program<U+D800>" would start it.
+    const std::string Decoy = CopyProbe(Temp.Path(), "program?");
+    const std::u16string Base = Text(Temp.Path() + "/program").Str();
+    const FString Unpaired(Base + u'\xD800');
+    SHELLEXECUTEINFOW Info = MakeRecord(*Unpaired, TEXT(""));
+    EXPECT_EQ(ShellExecuteExW(&Info), FALSE);
+    const FString Program = Text(Decoy);
+    const FString Argument(std::u16string(u"x") + u'\xDC00');
+    Info = MakeRecord(*Program, *Argument);
+    EXPECT_EQ(ShellExecuteExW(&Info), FALSE);
+    EXPECT_FALSE(
+        FPlatformProcess::CreateProc(*Unpaired, TEXT(""), true, false, false, nullptr, 0, nullptr, nullptr)
+            .IsValid());
+    EXPECT_FALSE(ProbeRecordExists(Decoy));
 }
 
 TEST_F(ShellExecuteTest, FailsWhenNothingCanBeStarted)

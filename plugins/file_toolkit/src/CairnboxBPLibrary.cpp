@@ -6,6 +6,12 @@
 
 bool UCairnboxBPLibrary::RunExeFile(const FString& FilePath)
 {
+    // Process creation takes the path as C text, which a NUL would cut short into the name of another
+    // program; no file has such a name.
+    if (FilePath.View().find(u'\0') != std::u16string_view::npos)
+    {
+        return false;
+    }
     FProcHandle Handle = FPlatformProcess::CreateProc(*FilePath, TEXT(""), /*bLaunchDetached=*/true,
                                                       /*bLaunchHidden=*/false, /*bLaunchReallyHidden=*/false,
                                                       /*OutProcessID=*/nullptr, /*PriorityModifier=*/0,

@@ -62,3 +62,17 @@ TEST_F(RunExeFileTest, GivesFalseForWhatIsNoProgram)
     }
     EXPECT_FALSE(std::filesystem::exists(Marker));
 }
+
+TEST_F(RunExeFileTest, APathWithANulNamesNoProgram)
+{
+    // Cut at the NUL, the path would name the program before it.
+    std::u16string WithNul = Text(Program).Str();
+    WithNul += u'\0';
+    WithNul += u"junk";
+    for (const FRoute& Route : Routes)
+    {
+        SCOPED_TRACE(Route.Name);
+        EXPECT_FALSE(Route.Run(FString(WithNul)));
+    }
+    EXPECT_FALSE(ProbeRecordExists(Program));
+}

@@ -49,12 +49,31 @@ std::intptr_t FailureCodeFor(int Error)
     }
 }
 
-void AppendArguments(std::vector<std::string>& Argv, LPCWSTR Parameters)
+// Text without an exact UTF-8 form (an unpaired surrogate) cannot reach Linux unchanged: a stand-in
+// character would name another file or change an argument, so such text fails the start.
+bool AppendArguments(std::vector<std::string>& Argv, LPCWSTR Parameters)
 {
     for (const FString& Word : SplitWindowsCommandLine(FString(Parameters)))
     {
-        Argv.push_back(StringConv::ToUtf8(Word));
+        if (!StringConv::ToUtf8Exact(Word.View(), Argv.emplace_back()))
+        {
+            return false;
+        }
     }
+    return true;
+}
+
+// A document goes to the desktop's opener; its argument text is dropped, as Windows drops it.
+bool OpenWithDesktop(FSpawnRequest& Request, const std::string& FullPath)
+{
+    const std::optional<std::string> Opener = FindProgramOnPath("xdg-open");
+    if (!Opener)
+    {
+        return false;
+    }
+    Request.ExecPath = *Opener;
+    Request.Argv = {*Opener, FullPath};
+    return true;
 }
 
 class FLinuxShellBackend final : public IShellBackend
@@ -68,9 +87,10 @@ public:
         {
             return Fail(Info, SE_ERR_NOASSOC);
         }
-        const std::string File = StringConv::ToUtf8(std::u16string_view(Info.lpFile));
+        std::string File;
         struct stat Status = {};
-        if (File.empty() || stat(File.c_str(), &Status) != 0)
+        if (!StringConv::ToUtf8Exact(std::u16string_view(Info.lpFile), File) || File.empty() ||
+            stat(File.c_str(), &Status) != 0)
         {
             return Fail(Info, SE_ERR_FNF);
         }
@@ -79,9 +99,10 @@ public:
 
         FSpawnRequest Request;
         Request.bDetached = true;
-        if (Info.lpDirectory != nullptr)
+        if (Info.lpDirectory != nullptr &&
+            !StringConv::ToUtf8Exact(std::u16string_view(Info.lpDirectory), Request.WorkingDirectory))
         {
-            Request.WorkingDirectory = StringConv::ToUtf8(std::u16string_view(Info.lpDirectory));
+            return Fail(Info, SE_ERR_FNF);
         }
         if (Verb == EVerb::RunAs)
         {
@@ -94,26 +115,36 @@ public:
             }
             Request.ExecPath = *Pkexec;
             Request.Argv = {*Pkexec, FullPath};
-            AppendArguments(Request.Argv, Info.lpParameters);
+            if (!AppendArguments(Request.Argv, Info.lpParameters))
+            {
+                return Fail(Info, SE_ERR_ACCESSDENIED);
+            }
         }
         else if (bProgram)
         {
             Request.ExecPath = FullPath;
             Request.Argv = {FullPath};
-            AppendArguments(Request.Argv, Info.lpParameters);
+            if (!AppendArguments(Request.Argv, Info.lpParameters))
+            {
+                return Fail(Info, SE_ERR_ACCESSDENIED);
+            }
         }
-        else
+        else if (!OpenWithDesktop(Request, FullPath))
         {
-            const std::optional<std::string> Opener = FindProgramOnPath("xdg-open");
-            if (!Opener)
+            return Fail(Info, SE_ERR_NOASSOC);
+        }
+
+        FSpawnResult Result = Spawn(Request);
+        // An execute bit does not make a program: documents from Windows file systems and archives often
+        // carry one. What the kernel cannot run is opened as a document.
+        if (Result.ProcessId <= 0 && Result.Error == ENOEXEC && Verb == EVerb::Open && bProgram)
+        {
+            if (!OpenWithDesktop(Request, FullPath))
             {
                 return Fail(Info, SE_ERR_NOASSOC);
             }
-            Request.ExecPath = *Opener;
-            Request.Argv = {*Opener, FullPath};
+            Result = Spawn(Request);
         }
-
-        const FSpawnResult Result = Spawn(Request);
         if (Result.ProcessId <= 0)
         {
             return Fail(Info, FailureCodeFor(Result.Error));
