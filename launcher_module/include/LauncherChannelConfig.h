@@ -25,5 +25,8 @@ struct FLauncherChannelConfig
 const FLauncherChannelConfig& GetLauncherChannelConfig();
 
 // The entries of every "[Channel]" section of the file at FullPath, keyed ignoring ASCII case, the
-// last line winning for each key. Empty when the file cannot be read.
+// last line winning for each key. Empty when the file cannot be read, and when it is longer than
+// MaxChannelFileBytes: a channel file is a few lines, and a huge one must not hold up the launcher or
+// exhaust its memory.
 TMap<FString, FString> LoadChannelIni(const FString& FullPath);
+inline constexpr int64 MaxChannelFileBytes = int64(8) << 20;

@@ -46,7 +46,7 @@ TMap<FString, FString> LoadChannelIni(const FString& FullPath)
 {
     TMap<FString, FString> Entries;
     TArray<FString> Lines;
-    if (!FFileHelper::LoadFileToStringArray(Lines, *FullPath))
+    if (!FFileHelper::LoadFileToStringArray(Lines, *FullPath, MaxChannelFileBytes))
     {
         return Entries;
     }

@@ -236,7 +236,7 @@ TEST(LoadChannelIniTest, BinaryJunkDoesNotHideLaterEntries)
 
 TEST(LoadChannelIniTest, MultiMegabyteLineIsOneValue)
 {
-    const std::string LongValue(8 << 20, 'x');
+    const std::string LongValue(3 << 20, 'x');
     FTempFolder Folder;
     ASSERT_TRUE(Folder.IsValid());
     const TMap<FString, FString> Entries =
@@ -249,7 +249,7 @@ TEST(LoadChannelIniTest, MultiMegabyteLineIsOneValue)
 TEST(LoadChannelIniTest, ManyEntriesKeepTheLastOfEachKey)
 {
     std::string Text = "[Channel]\n";
-    for (int Index = 0; Index < 200000; ++Index)
+    for (int Index = 0; Index < 100000; ++Index)
     {
         Text += "Key" + std::to_string(Index) + "=value of a moderately long line " + std::to_string(Index) +
                 "\n";
@@ -258,8 +258,22 @@ TEST(LoadChannelIniTest, ManyEntriesKeepTheLastOfEachKey)
     FTempFolder Folder;
     ASSERT_TRUE(Folder.IsValid());
     const TMap<FString, FString> Entries = LoadText(Folder, Text);
-    EXPECT_EQ(Entries.Num(), 200001);
-    EXPECT_EQ(Entries.FindRef(FString(TEXT("Name"))), FString(TEXT("Beta199999")));
+    EXPECT_EQ(Entries.Num(), 100001);
+    EXPECT_EQ(Entries.FindRef(FString(TEXT("Name"))), FString(TEXT("Beta99999")));
+}
+
+TEST(LoadChannelIniTest, FileLongerThanAChannelFileCanBeGivesAnEmptyMap)
+{
+    FTempFolder Folder;
+    ASSERT_TRUE(Folder.IsValid());
+    // Lines of nothing but line ends cost the most memory per byte once split.
+    Folder.Write("Channel.ini", "[Channel]\nName=Beta\n" + std::string(MaxChannelFileBytes, '\n'));
+    EXPECT_TRUE(LoadChannelIni(Folder.File("Channel.ini")).IsEmpty());
+    // Up to the limit the file is read as usual.
+    Folder.Write("Channel.ini",
+                 "[Channel]\nName=Beta\nGameArguments=" + std::string(MaxChannelFileBytes - 35, 'x'));
+    EXPECT_EQ(LoadChannelIni(Folder.File("Channel.ini")).FindRef(FString(TEXT("Name"))),
+              FString(TEXT("Beta")));
 }
 
 TEST(LoadChannelIniTest, FileTooLargeToLoadGivesAnEmptyMap)

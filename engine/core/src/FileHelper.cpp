@@ -7,14 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
 
 namespace
 {
-// Files this large or larger are refused: their text would not fit the 32-bit lengths of FString.
-constexpr int64 MaxFileBytes = int64(1) << 31;
 constexpr size_t ReadChunk = 1 << 16;
 
 class FScopedFd
@@ -39,7 +38,9 @@ private:
 // Reads a whole regular file. Anything else (a folder, a pipe, a device) is refused, so a read can
 // neither block on a pipe nor run on forever on a device. The size is taken as a hint only: the file
 // is read until its end, and the buffer grows geometrically so a file of any size costs linear time.
-bool ReadWholeFile(const TCHAR* Filename, std::vector<uint8>& OutBytes)
+// Files of more than MaxBytes bytes are refused, whatever size they announce.
+bool ReadWholeFile(const TCHAR* Filename, std::vector<uint8>& OutBytes,
+                   int64 MaxBytes = FFileHelper::MaxLoadableFileBytes - 1)
 {
     std::string Native;
     if (!FPaths::ToNativePath(FString(Filename), Native))
@@ -49,7 +50,7 @@ bool ReadWholeFile(const TCHAR* Filename, std::vector<uint8>& OutBytes)
     FScopedFd File(::open(Native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     struct stat Info;
     if (File.Get() < 0 || ::fstat(File.Get(), &Info) != 0 || !S_ISREG(Info.st_mode) ||
-        Info.st_size >= MaxFileBytes)
+        Info.st_size > MaxBytes)
     {
         return false;
     }
@@ -82,7 +83,7 @@ bool ReadWholeFile(const TCHAR* Filename, std::vector<uint8>& OutBytes)
             OutBytes.insert(OutBytes.end(), Chunk, Chunk + Got);
         }
         Used += static_cast<size_t>(Got);
-        if (static_cast<int64>(Used) >= MaxFileBytes)
+        if (static_cast<int64>(Used) > MaxBytes)
         {
             OutBytes.clear();
             return false;
@@ -207,11 +208,11 @@ bool FFileHelper::LoadFileToString(FString& Result, const TCHAR* Filename, EHash
     return true;
 }
 
-bool FFileHelper::LoadFileToStringArray(TArray<FString>& Result, const TCHAR* Filename)
+bool FFileHelper::LoadFileToStringArray(TArray<FString>& Result, const TCHAR* Filename, int64 MaxBytes)
 {
     Result.Empty();
     std::vector<uint8> Bytes;
-    if (!ReadWholeFile(Filename, Bytes))
+    if (!ReadWholeFile(Filename, Bytes, std::min(MaxBytes, MaxLoadableFileBytes - 1)))
     {
         return false;
     }

@@ -13,7 +13,7 @@ namespace
 {
 bool IsSeparator(TCHAR Char)
 {
-    return Char == u'/' || Char == u'\\';
+    return Char == u'/';
 }
 
 bool StatPath(const FString& Path, struct stat& Info)
@@ -40,8 +40,9 @@ FString ComputeBaseDir()
         }
         Buffer.resize(Buffer.size() * 2);
     }
-    const FString Executable = StringConv::FromUtf8(Buffer);
-    return FPaths::GetPath(Executable) + TEXT("/");
+    // The folder is everything before the last "/": a "\" in a folder name is part of that name.
+    Buffer.resize(Buffer.rfind('/') + 1);
+    return FPaths::FromNativePath(Buffer);
 }
 } // namespace
 
@@ -165,7 +166,7 @@ FString FPaths::GetPath(const FString& Path)
     const std::u16string_view Text = Path.View();
     for (size_t Index = Text.size(); Index > 0; --Index)
     {
-        if (IsSeparator(Text[Index - 1]))
+        if (Text[Index - 1] == u'/' || Text[Index - 1] == u'\\')
         {
             return FString(Text.substr(0, Index - 1));
         }
@@ -187,5 +188,72 @@ bool FPaths::ToNativePath(const FString& Path, std::string& OutNative)
         OutNative.clear();
         return false;
     }
-    return StringConv::ToUtf8Exact(Path.View(), OutNative);
+    // Raw bytes of a name that is not UTF-8 travel as lone U+DC80-U+DCFF; the runs between them are
+    // ordinary text.
+    OutNative.clear();
+    const std::u16string_view Text = Path.View();
+    size_t RunStart = 0;
+    for (size_t Index = 0; Index <= Text.size(); ++Index)
+    {
+        const bool bEnd = Index == Text.size();
+        const bool bRawByte = !bEnd && Text[Index] >= 0xDC80 && Text[Index] <= 0xDCFF &&
+                              (Index == 0 || Text[Index - 1] < 0xD800 || Text[Index - 1] > 0xDBFF);
+        if (!bEnd && !bRawByte)
+        {
+            continue;
+        }
+        std::string Run;
+        if (!StringConv::ToUtf8Exact(Text.substr(RunStart, Index - RunStart), Run))
+        {
+            OutNative.clear();
+            return false;
+        }
+        OutNative += Run;
+        if (bRawByte)
+        {
+            OutNative += static_cast<char>(Text[Index] - 0xDC00);
+        }
+        RunStart = Index + 1;
+    }
+    return true;
+}
+
+FString FPaths::FromNativePath(const std::string& Native)
+{
+    // Each maximal run of valid UTF-8 is decoded as it stands; a byte that starts no valid sequence
+    // is kept as U+DC00 + byte.
+    FString Result;
+    const auto* Bytes = reinterpret_cast<const unsigned char*>(Native.data());
+    const size_t Size = Native.size();
+    size_t Index = 0;
+    while (Index < Size)
+    {
+        const unsigned char Lead = Bytes[Index];
+        size_t Length = Lead < 0x80                      ? 1
+                        : (Lead >= 0xC2 && Lead <= 0xDF) ? 2
+                        : (Lead >= 0xE0 && Lead <= 0xEF) ? 3
+                        : (Lead >= 0xF0 && Lead <= 0xF4) ? 4
+                                                         : 0;
+        bool bValid = Length != 0 && Index + Length <= Size;
+        for (size_t Next = 1; bValid && Next < Length; ++Next)
+        {
+            bValid = (Bytes[Index + Next] & 0xC0) == 0x80;
+        }
+        if (bValid && Length >= 3)
+        {
+            // No overlong forms, no encoded surrogates, nothing above U+10FFFF.
+            const unsigned char Second = Bytes[Index + 1];
+            bValid = !(Lead == 0xE0 && Second < 0xA0) && !(Lead == 0xED && Second >= 0xA0) &&
+                     !(Lead == 0xF0 && Second < 0x90) && !(Lead == 0xF4 && Second >= 0x90);
+        }
+        if (!bValid)
+        {
+            Result.AppendChar(static_cast<TCHAR>(0xDC00 + Lead));
+            ++Index;
+            continue;
+        }
+        Result += StringConv::FromUtf8(std::string_view(Native).substr(Index, Length));
+        Index += Length;
+    }
+    return Result;
 }

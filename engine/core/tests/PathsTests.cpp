@@ -60,7 +60,10 @@ TEST(FPathsTest, ConvertRelativePathToFullNormalises)
         {TEXT("/base/"), TEXT("x"), TEXT("/base/x")},
         {TEXT("/base"), TEXT("x/./y/../z"), TEXT("/base/x/z")},
         {TEXT("/base/"), TEXT("/abs//p/"), TEXT("/abs/p/")},
-        {TEXT("/base/"), TEXT("..\\up\\file.txt"), TEXT("/up/file.txt")},
+        {TEXT("/base/"), TEXT("../up/file.txt"), TEXT("/up/file.txt")},
+        // "\" is part of a name on Linux.
+        {TEXT("/we\\ird/Game/Binaries/Linux/"), TEXT("../../../"), TEXT("/we\\ird/")},
+        {TEXT("/base/"), TEXT("..\\up"), TEXT("/base/..\\up")},
         {TEXT("/a/b/c/"), TEXT("../../../../.."), TEXT("/")},
         {TEXT("/inst/Game/Binaries/Linux/"), TEXT("../../../"), TEXT("/inst/")},
         {TEXT("/base/"), TEXT(""), TEXT("/base/")},
@@ -75,6 +78,26 @@ TEST(FPathsTest, ConvertRelativePathToFullNormalises)
     EXPECT_EQ(FPaths::ConvertRelativePathToFull(FString(TEXT("sub/../Channel.ini"))),
               FPaths::BaseDir() + TEXT("Channel.ini"));
     EXPECT_EQ(FPaths::ConvertRelativePathToFull(FString(TEXT("/etc/./hosts"))), FString(TEXT("/etc/hosts")));
+}
+
+TEST(FPathsTest, NativeNamesThatAreNotUtf8RoundTripExactly)
+{
+    const std::string Cases[] = {"/inst/bad\xff/x", "\xc3\xa9t\xe9", "\xed\xa0\x80", "\xf0\x9f\x98\x80ok",
+                                 "/plain/"};
+    for (const std::string& Native : Cases)
+    {
+        std::string Back;
+        ASSERT_TRUE(FPaths::ToNativePath(FPaths::FromNativePath(Native), Back)) << Native;
+        EXPECT_EQ(Back, Native);
+    }
+    EXPECT_EQ(FPaths::FromNativePath("a\xff"
+                                     "b"),
+              Units({u'a', 0xDCFF, u'b'}));
+    EXPECT_EQ(FPaths::FromNativePath("\xc3\xa9"), Units({0xE9}));
+    // Other unpaired surrogates still name nothing.
+    std::string Ignored;
+    EXPECT_FALSE(FPaths::ToNativePath(Units({u'a', 0xD800}), Ignored));
+    EXPECT_FALSE(FPaths::ToNativePath(Units({u'a', 0xDC10}), Ignored));
 }
 
 TEST(FPathsTest, GetPath)

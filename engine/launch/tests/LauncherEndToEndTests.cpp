@@ -1,5 +1,7 @@
 #include "LauncherTestSupport.h"
 
+#include <algorithm>
+
 using namespace LauncherTest;
 
 TEST(LauncherEndToEndTest, ServesTheChannelOfTheInstallationRootOnly)
@@ -24,6 +26,30 @@ TEST(LauncherEndToEndTest, ServesTheChannelOfTheInstallationRootOnly)
               "http://127.0.0.1:9/patches/Patches.json");
     EXPECT_EQ(Output(Report, "LauncherChannelLibrary.GetPingUrl"), "http://127.0.0.1:9/patches/ping.txt");
     EXPECT_EQ(Output(Report, "LauncherChannelLibrary.IsProduction"), "false");
+}
+
+TEST(LauncherEndToEndTest, RootsWhoseNamesHoldBackslashesOrNonUtf8BytesServeTheirOwnChannel)
+{
+    // "we\\ird" is one folder on Linux and "bad\xff" is no UTF-8; a launcher that read them as "we/ird"
+    // or "bad?" would serve a neighbour's channel.
+    const std::pair<char, char> Cases[] = {{'\\', '/'}, {'\xff', '?'}};
+    for (const auto& [Odd, Misread] : Cases)
+    {
+        FInstallation Install(std::string("odd") + Odd + "name");
+        Install.Write("Channel.ini", "[Channel]\nName=Own\n");
+        std::string Neighbour = Install.Root.filename().string();
+        std::replace(Neighbour.begin(), Neighbour.end(), Odd, Misread);
+        const fs::path Decoy = Install.Root.parent_path() / Neighbour;
+        fs::create_directories(Decoy);
+        std::ofstream(Decoy / "Channel.ini") << "[Channel]\nName=Neighbour\n";
+
+        const FProcessResult Result = Install.Run({"--call", "LauncherChannelLibrary.GetChannelName"});
+        fs::remove_all(Install.Root.parent_path() / Neighbour.substr(0, Neighbour.find('/')));
+        ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+        EXPECT_EQ(SplitLines(Result.Stdout),
+                  (std::vector<std::string>{"Window title: Morvanta Own",
+                                            "LauncherChannelLibrary.GetChannelName ReturnValue=Own"}));
+    }
 }
 
 TEST(LauncherEndToEndTest, WithoutAChannelFileTheDefaultsAnswerAndTheTitleStays)

@@ -22,10 +22,11 @@ namespace LauncherTest
 class FInstallation
 {
 public:
-    FInstallation()
+    // Name is the root folder's name (any bytes but "/"), made unique by the process and a counter.
+    explicit FInstallation(const std::string& Name = "vellamor-e2e")
     {
         Root = fs::temp_directory_path() /
-               ("vellamor-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
+               (Name + "-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
         fs::remove_all(Root);
         fs::create_directories(Root / "Engine");
         fs::create_directories(Root / "Vellamor/Binaries/Linux");

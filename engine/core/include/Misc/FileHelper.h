@@ -25,8 +25,14 @@ struct FFileHelper
     // Reads the whole file and splits it into lines ending at CR, LF or CR LF (line ends dropped).
     // A line end closes its line: text ending in one gives no empty last line, an empty file no
     // line at all. Encodings as LoadFileToString, except that in UTF-16 text a NUL code unit ends the
-    // text (a NUL byte in UTF-8 text stays a character). True also for an empty file.
-    static bool LoadFileToStringArray(TArray<FString>& Result, const TCHAR* Filename);
+    // text (a NUL byte in UTF-8 text stays a character). True also for an empty file. A reader that
+    // expects a small file passes MaxBytes: a file that turns out longer is refused like one that
+    // cannot be read, before its lines take any memory.
+    static bool LoadFileToStringArray(TArray<FString>& Result, const TCHAR* Filename,
+                                      int64 MaxBytes = MaxLoadableFileBytes - 1);
+
+    // Files of this many bytes or more are never loaded: their text would not fit FString's lengths.
+    static constexpr int64 MaxLoadableFileBytes = int64(1) << 31;
 
     // The decoders behind the two loaders, for bytes already in memory. DecodeLines replaces OutLines.
     static FString DecodeText(const uint8* Bytes, int64 Count);

@@ -19,8 +19,9 @@ struct FPaths
         return Combine(Combine(A, B), More...);
     }
 
-    // A relative path is joined to BaseDir; then "\" becomes "/", "." and ".." parts are collapsed
-    // and doubled separators are merged. A trailing "/" stays; ".." above "/" is dropped.
+    // A relative path is joined to BaseDir; then "." and ".." parts are collapsed and doubled
+    // separators are merged. A trailing "/" stays; ".." above "/" is dropped. On Linux "\" is an
+    // ordinary character of a name, never a separator: a folder may well be called "we\ird".
     static FString ConvertRelativePathToFull(const FString& Path);
     static FString ConvertRelativePathToFull(const FString& BasePath, const FString& Path);
 
@@ -36,7 +37,11 @@ struct FPaths
     static FString GetPath(const FString& Path);
 
     // The bytes to hand to the operating system for Path: its exact UTF-8 form, or "." for the empty
-    // path (the current directory). False for a path that holds a NUL or an unpaired surrogate, since
-    // any stand-in would name another file; such a path names nothing.
+    // path (the current directory). A lone U+DC80-U+DCFF stands for the raw byte 0x80-0xFF of a name
+    // that is not UTF-8 (FromNativePath makes them). False for a path that holds a NUL or another
+    // unpaired surrogate, since any stand-in would name another file; such a path names nothing.
     static bool ToNativePath(const FString& Path, std::string& OutNative);
+    // A name from the operating system, exactly: valid UTF-8 is decoded, and every byte that is not
+    // part of a valid sequence becomes the lone surrogate U+DC00 + byte, which ToNativePath turns back.
+    static FString FromNativePath(const std::string& Native);
 };
