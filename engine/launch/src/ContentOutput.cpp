@@ -60,10 +60,6 @@ void FContentOutput::CallOutputs(const FString& CallLabel, const TArray<FNamedVa
                   JsonMembers(Outputs) + TEXT("}"));
         return;
     }
-    if (Outputs.IsEmpty())
-    {
-        WriteLine(CallLabel + TEXT(" done"));
-    }
     for (const FNamedValue& Named : Outputs)
     {
         WriteLine(CallLabel + TEXT(" ") + Named.Property->GetName() + TEXT("=") +

@@ -70,6 +70,18 @@ void PrintWindowTitle(const FContentOutput& Output)
     const auto* Native = dynamic_cast<const FHeadlessWindow*>(Window->GetNativeWindow().Get());
     Output.WindowTitle(Window->GetTitle().ToString(), Native ? Native->GetText() : FString());
 }
+bool ParseCalls(const TArray<FString>& Texts, TArray<FContentCall>& OutCalls, FString& OutError)
+{
+    for (const FString& Text : Texts)
+    {
+        if (!ParseContentCall(Text, OutCalls.Emplace_GetRef(), OutError))
+        {
+            OutCalls.Empty();
+            return false;
+        }
+    }
+    return true;
+}
 } // namespace
 
 int LauncherMain(int Argc, const char* const* Argv)
@@ -92,22 +104,25 @@ int LauncherMain(int Argc, const char* const* Argv)
         return 0;
     }
 
-    // Every call is resolved, and its values read, before any of them runs.
-    const TArray<FString> CallTexts = Options.bHasCalls ? Options.Calls : DefaultContent();
+    // Every call is resolved, and its values read, before any of them runs. The default content is
+    // made after start-up: it asks the channel for its ping URL, which must not be the first use of
+    // the channel record before the engine has started.
     TArray<FContentCall> Calls;
-    for (const FString& Text : CallTexts)
+    if (Options.bHasCalls && !ParseCalls(Options.Calls, Calls, Error))
     {
-        FContentCall& Call = Calls.Emplace_GetRef();
-        if (!ParseContentCall(Text, Call, Error))
-        {
-            PrintError(Error);
-            Calls.Empty();
-            EngineLoop.Exit();
-            return 2;
-        }
+        PrintError(Error);
+        EngineLoop.Exit();
+        return 2;
     }
 
     EngineLoop.Init();
+    if (!Options.bHasCalls && !ParseCalls(DefaultContent(), Calls, Error))
+    {
+        PrintError(Error);
+        Calls.Empty();
+        EngineLoop.Exit();
+        return 2;
+    }
     const FContentOutput Output(Options.bJson);
     PrintWindowTitle(Output);
     {

@@ -50,7 +50,18 @@ public:
     {
         Heard.Add(FString::Printf(TEXT("%s:%d"), Text, bOk ? 1 : 0));
     }
-    void OnEvent(int32 Value) { Heard.Add(FString::Printf(TEXT("event %d"), Value)); }
+    void OnEvent(int32 Value)
+    {
+        Heard.Add(FString::Printf(TEXT("event %d"), Value));
+        EventLog().Add(FString::Printf(TEXT("%s:%d"), Tag, Value));
+    }
+    // Every listener's events in the order they came, to show the order across objects.
+    static TArray<FString>& EventLog()
+    {
+        static TArray<FString> Log;
+        return Log;
+    }
+    FString Tag;
     TArray<FString> Heard;
     UTestListener* Friend = nullptr;
     FTestEvent Changed;
@@ -235,25 +246,35 @@ TEST(ReflectionTest, MulticastRunsLiveBindingsInOrder)
 {
     UTestListener* First = NewObject<UTestListener>();
     UTestListener* Second = NewObject<UTestListener>();
+    UTestListener* Gone = NewObject<UTestListener>();
     UTestListener* Owner = NewObject<UTestListener>();
-    for (UTestListener* Object : {First, Second, Owner})
+    First->Tag = FString(TEXT("first"));
+    Second->Tag = FString(TEXT("second"));
+    Gone->Tag = FString(TEXT("gone"));
+    for (UTestListener* Object : {First, Second, Gone, Owner})
     {
         Object->AddToRoot();
     }
-    FScriptDelegate A, B, C;
-    A.BindUFunction(First, FString(TEXT("OnEvent")));
-    B.BindUFunction(Second, FString(TEXT("OnEvent")));
-    C.BindUFunction(First, FString(TEXT("OnEvent")));
-    Owner->Changed.Add(A);
-    Owner->Changed.Add(B);
-    Owner->Changed.Add(C);
-    Second->RemoveFromRoot();
-    Second->MarkAsGarbage();
+    const auto Bind = [Owner](UTestListener* Target)
+    {
+        FScriptDelegate Delegate;
+        Delegate.BindUFunction(Target, FString(TEXT("OnEvent")));
+        Owner->Changed.Add(Delegate);
+    };
+    Bind(Second);
+    Bind(Gone);
+    Bind(First);
+    Bind(Second);
+    Gone->RemoveFromRoot();
+    Gone->MarkAsGarbage();
     CollectGarbage();
+
+    UTestListener::EventLog().Empty();
     Owner->Changed.Broadcast(7);
-    ASSERT_EQ(First->Heard.Num(), 2);
-    EXPECT_EQ(First->Heard[1], FString(TEXT("event 7")));
-    for (UTestListener* Object : {First, Owner})
+    const TArray<FString> Expected = {FString(TEXT("second:7")), FString(TEXT("first:7")),
+                                      FString(TEXT("second:7"))};
+    EXPECT_EQ(UTestListener::EventLog(), Expected);
+    for (UTestListener* Object : {First, Second, Owner})
     {
         Object->RemoveFromRoot();
     }
