@@ -43,8 +43,6 @@ void UContentReceiver::ExecReport(UObject* Context, FFrame& Stack, void*)
     {
         Params.Add({Property.get(), Property->ContainerPtrToValuePtr(Stack.Locals)});
     }
-    FString SignatureName = Handler->Signature->GetName();
-    ++Receiver->NumReports;
-    Receiver->Output->Report(Handler->EventName, SignatureName.Left(SignatureName.Len() - 19),
-                             Handler->CallLabel, Params);
+    Receiver->Output->Report(Handler->EventName, Handler->Signature->GetDelegateName(), Handler->CallLabel,
+                             Params);
 }

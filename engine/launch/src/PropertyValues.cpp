@@ -184,7 +184,7 @@ bool ImportJson(const FProperty& Property, const FJsonValue& Json, void* Dest, F
         }
         return true;
     }
-    OutError = FString(TEXT("values of type ")) + PropertyValues::GetTypeName(Property) +
+    OutError = FString(TEXT("values of type ")) + Property.GetCPPType() +
                TEXT(" cannot be given on the command line");
     return false;
 }
@@ -348,9 +348,4 @@ FString PropertyValues::ExportText(const FProperty& Property, const void* Value)
     }
     const FJsonValue Json = ExportJson(Property, Value);
     return WriteJsonCompact(Json);
-}
-
-FString PropertyValues::GetTypeName(const FProperty& Property)
-{
-    return Property.GetCPPType();
 }

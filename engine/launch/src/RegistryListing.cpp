@@ -1,6 +1,5 @@
 #include "Launch/RegistryListing.h"
 
-#include "Launch/PropertyValues.h"
 #include "UObject/Class.h"
 #include "UObject/UObjectGlobals.h"
 #include "Json/JsonWriter.h"
@@ -69,8 +68,7 @@ FJsonValue DescribeProperty(const FProperty& Property)
 {
     FJsonValue Result = FJsonValue::MakeObject({});
     Result.AddObjectMember(FString(TEXT("name")), FJsonValue::MakeString(Property.GetName()));
-    Result.AddObjectMember(FString(TEXT("type")),
-                           FJsonValue::MakeString(PropertyValues::GetTypeName(Property)));
+    Result.AddObjectMember(FString(TEXT("type")), FJsonValue::MakeString(Property.GetCPPType()));
     Result.AddObjectMember(FString(TEXT("property")),
                            FJsonValue::MakeString(FString(Property.GetClassName())));
     Result.AddObjectMember(FString(TEXT("flags")), FlagList(Property.GetPropertyFlags(), PropertyFlagNames));

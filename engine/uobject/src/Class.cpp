@@ -143,25 +143,18 @@ FString FMapProperty::GetCPPType() const
     return TEXT("TMap<") + KeyProp->GetCPPType() + TEXT(",") + ValueProp->GetCPPType() + TEXT(">");
 }
 
-namespace
+FString UFunction::GetDelegateName() const
 {
-// "RunFileCompletedDelegate__DelegateSignature" is the signature of the type FRunFileCompletedDelegate.
-FString DelegateTypeName(const UFunction* Signature)
-{
-    const FString& Name = Signature->GetName();
-    const FString Suffix(TEXT("__DelegateSignature"));
-    return TEXT("F") + (Name.EndsWith(Suffix) ? Name.Left(Name.Len() - Suffix.Len()) : Name);
-}
-} // namespace
-
-FString FDelegateProperty::GetCPPType() const
-{
-    return DelegateTypeName(SignatureFunction);
+    const FString Suffix(DelegateSignatureSuffix);
+    return GetName().EndsWith(Suffix, ESearchCase::CaseSensitive)
+               ? GetName().Left(GetName().Len() - Suffix.Len())
+               : GetName();
 }
 
-FString FMulticastInlineDelegateProperty::GetCPPType() const
+// The C++ type of a delegate is F and its delegate name: FRunFileCompletedDelegate.
+FString FDelegatePropertyBase::GetCPPType() const
 {
-    return DelegateTypeName(SignatureFunction);
+    return TEXT("F") + SignatureFunction->GetDelegateName();
 }
 
 UPackage::UPackage(const FString& Name, EPackageFlags Flags)

@@ -17,7 +17,6 @@ public:
     // A delegate bound to a new handler that prints the report of EventName from CallLabel.
     FScriptDelegate MakeHandler(const FString& EventName, const UFunction* Signature,
                                 const FString& CallLabel);
-    int32 GetNumReports() const { return NumReports; }
 
 private:
     struct FHandler
@@ -30,5 +29,4 @@ private:
 
     const FContentOutput* Output = nullptr;
     TMap<FString, FHandler> Handlers;
-    int32 NumReports = 0;
 };

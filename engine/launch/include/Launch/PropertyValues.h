@@ -23,7 +23,4 @@ FJsonValue ExportJson(const FProperty& Property, const void* Value);
 // The value as a person reads it: strings, booleans and numbers plain, DateTime as its ISO text,
 // everything else as compact JSON.
 FString ExportText(const FProperty& Property, const void* Value);
-
-// The type name the listing shows, such as "FString" or "TMap<FString,int64>".
-FString GetTypeName(const FProperty& Property);
 } // namespace PropertyValues

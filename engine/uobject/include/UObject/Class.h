@@ -75,6 +75,12 @@ public:
     const FProperty* GetReturnProperty() const;
     int32 NumParms() const { return GetProperties().Num(); }
 
+    // A delegate signature is named "<DelegateName>__DelegateSignature".
+    static constexpr const TCHAR* DelegateSignatureSuffix = TEXT("__DelegateSignature");
+    // The name without that suffix ("RunFileCompletedDelegate"), or the whole name of a function that
+    // is no delegate signature.
+    FString GetDelegateName() const;
+
     // Lays the parameters out in order, each at its alignment; fixes the block's size.
     void FinishLayout();
     void Invoke(UObject* Object, FFrame& Stack, void* Result) const;

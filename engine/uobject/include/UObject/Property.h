@@ -158,32 +158,33 @@ public:
     std::unique_ptr<FProperty> ValueProp;
 };
 
-// A single-cast dynamic delegate whose signature is SignatureFunction.
-class FDelegateProperty : public FProperty
+// A dynamic delegate whose signature is SignatureFunction; its C++ type is named after the signature.
+class FDelegatePropertyBase : public FProperty
 {
 public:
-    FDelegateProperty(FString InName, EPropertyFlags InFlags, int32 InSize, int32 InAlignment,
-                      UFunction* InSignature)
+    FDelegatePropertyBase(FString InName, EPropertyFlags InFlags, int32 InSize, int32 InAlignment,
+                          UFunction* InSignature)
         : FProperty(std::move(InName), InFlags, InSize, InAlignment), SignatureFunction(InSignature)
     {
     }
-    const TCHAR* GetClassName() const override { return TEXT("FDelegateProperty"); }
     FString GetCPPType() const override;
     UFunction* SignatureFunction;
 };
 
-// A multicast dynamic delegate held inline in its owner.
-class FMulticastInlineDelegateProperty : public FProperty
+// A single-cast dynamic delegate.
+class FDelegateProperty : public FDelegatePropertyBase
 {
 public:
-    FMulticastInlineDelegateProperty(FString InName, EPropertyFlags InFlags, int32 InSize, int32 InAlignment,
-                                     UFunction* InSignature)
-        : FProperty(std::move(InName), InFlags, InSize, InAlignment), SignatureFunction(InSignature)
-    {
-    }
+    using FDelegatePropertyBase::FDelegatePropertyBase;
+    const TCHAR* GetClassName() const override { return TEXT("FDelegateProperty"); }
+};
+
+// A multicast dynamic delegate held inline in its owner.
+class FMulticastInlineDelegateProperty : public FDelegatePropertyBase
+{
+public:
+    using FDelegatePropertyBase::FDelegatePropertyBase;
     const TCHAR* GetClassName() const override { return TEXT("FMulticastInlineDelegateProperty"); }
-    FString GetCPPType() const override;
-    UFunction* SignatureFunction;
 };
 
 template <typename T>

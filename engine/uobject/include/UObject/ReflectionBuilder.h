@@ -86,7 +86,8 @@ public:
             Flags |= FUNC_MulticastDelegate;
         }
         UFunction* Function = ReflectionPrivate::NewFunction(
-            Package, FString(DelegateType::SignatureBaseName) + TEXT("__DelegateSignature"), Flags, nullptr);
+            Package, FString(DelegateType::SignatureBaseName) + UFunction::DelegateSignatureSuffix, Flags,
+            nullptr);
         const EFunctionFlags Implied = ReflectionPrivate::AddParameters<void>(
             Function, DelegateType::GetParamNames(),
             static_cast<typename NativeThunkPrivate::TFunctionTraits<Signature*>::ArgsTuple*>(nullptr));
