@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -198,6 +202,45 @@ TEST(DirectoryWalkTest, ALargeFolderIsListedWhole)
     EXPECT_EQ(Found(Dir.Path("many")).Num(), 3000);
     EXPECT_TRUE(PlatformFile().DeleteDirectoryRecursively(*Dir.Path("many")));
     EXPECT_FALSE(fs::exists(Dir.Native("many")));
+}
+
+TEST(DirectoryWalkTest, ATreeDeeperThanAnyFullPathIsWalkedAndDeletedWhole)
+{
+    FScratchDir Dir;
+    // 2500 levels of "d/": longer than PATH_MAX and more levels than the walk keeps open at once.
+    constexpr int Depth = 2500;
+    ASSERT_EQ(::mkdir(Dir.Native("deep").c_str(), 0777), 0);
+    int Fd = ::open(Dir.Native("deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(Fd, 0);
+    for (int Level = 0; Level < Depth; ++Level)
+    {
+        ASSERT_EQ(::mkdirat(Fd, "d", 0777), 0);
+        if (Level == Depth / 2)
+        {
+            ::close(::openat(Fd, "middle.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        }
+        const int Child = ::openat(Fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(Fd);
+        ASSERT_GE(Child, 0);
+        Fd = Child;
+    }
+    ::close(::openat(Fd, "bottom.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ::close(Fd);
+
+    FString Bottom = Dir.Path("deep");
+    FString Middle;
+    for (int Level = 0; Level < Depth; ++Level)
+    {
+        if (Level == Depth / 2)
+        {
+            Middle = Bottom + TEXT("/middle.txt");
+        }
+        Bottom += TEXT("/d");
+    }
+    Bottom += TEXT("/bottom.txt");
+    EXPECT_EQ(Found(Dir.Path("deep")), Sorted({Middle, Bottom}));
+    EXPECT_TRUE(PlatformFile().DeleteDirectoryRecursively(*Dir.Path("deep")));
+    EXPECT_FALSE(fs::exists(Dir.Native("deep")));
 }
 
 TEST(DeleteDirectoryRecursivelyTest, ReadOnlyFilesAndFoldersGoWithTheRest)
