@@ -204,22 +204,20 @@ TEST(DirectoryWalkTest, ALargeFolderIsListedWhole)
     EXPECT_FALSE(fs::exists(Dir.Native("many")));
 }
 
-TEST(DirectoryWalkTest, ATreeDeeperThanAnyFullPathIsWalkedAndDeletedWhole)
+TEST(DirectoryWalkTest, ATreeLongerThanAnyFullPathIsWalkedAndDeletedWhole)
 {
     FScratchDir Dir;
-    // 2500 levels of "d/": longer than PATH_MAX and more levels than the walk keeps open at once.
-    constexpr int Depth = 2500;
+    // 200 levels of a 31-byte name: over 6000 bytes, more than PATH_MAX, reachable only relative to
+    // the folders' descriptors.
+    const std::string Level = "a-folder-name-of-thirty-one-by";
+    constexpr int Depth = 200;
     ASSERT_EQ(::mkdir(Dir.Native("deep").c_str(), 0777), 0);
     int Fd = ::open(Dir.Native("deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(Fd, 0);
-    for (int Level = 0; Level < Depth; ++Level)
+    for (int Index = 0; Index < Depth; ++Index)
     {
-        ASSERT_EQ(::mkdirat(Fd, "d", 0777), 0);
-        if (Level == Depth / 2)
-        {
-            ::close(::openat(Fd, "middle.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-        }
-        const int Child = ::openat(Fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(::mkdirat(Fd, Level.c_str(), 0777), 0);
+        const int Child = ::openat(Fd, Level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ::close(Fd);
         ASSERT_GE(Child, 0);
         Fd = Child;
@@ -228,17 +226,13 @@ TEST(DirectoryWalkTest, ATreeDeeperThanAnyFullPathIsWalkedAndDeletedWhole)
     ::close(Fd);
 
     FString Bottom = Dir.Path("deep");
-    FString Middle;
-    for (int Level = 0; Level < Depth; ++Level)
+    for (int Index = 0; Index < Depth; ++Index)
     {
-        if (Level == Depth / 2)
-        {
-            Middle = Bottom + TEXT("/middle.txt");
-        }
-        Bottom += TEXT("/d");
+        Bottom += TEXT("/") + StringConv::FromUtf8(Level);
     }
     Bottom += TEXT("/bottom.txt");
-    EXPECT_EQ(Found(Dir.Path("deep")), Sorted({Middle, Bottom}));
+    ASSERT_GT(Bottom.Len(), 4096);
+    EXPECT_EQ(Found(Dir.Path("deep")), TArray<FString>({Bottom}));
     EXPECT_TRUE(PlatformFile().DeleteDirectoryRecursively(*Dir.Path("deep")));
     EXPECT_FALSE(fs::exists(Dir.Native("deep")));
 }

@@ -1,5 +1,4 @@
 #include "Unix/DirectoryReader.h"
-#include "Unix/FolderStack.h"
 #include "Unix/NativePath.h"
 #include "Unix/UnixPlatformFile.h"
 #include "Unix/UnixSystem.h"
@@ -36,14 +35,17 @@ bool RemoveEntry(int DirFd, const std::string& Name, int Flags)
     return Removed || Removed.Errno() == ENOENT;
 }
 
-struct FNothing
+// One folder being emptied: its descriptor and the subfolders still to empty and remove.
+struct FFolder
 {
+    FFileDescriptor Dir;
+    std::vector<std::string> Subfolders;
+    size_t Next = 0;
 };
-using FFolders = TFolderStack<FNothing>;
 
-// Removes every file and link of the deepest folder and keeps its subfolders for later; false when an
-// entry could not be listed or removed.
-bool ClearFolder(FFolders::FLevel& Folder)
+// Removes every file and link of the folder and keeps its subfolders for later; false when an entry
+// could not be listed or removed.
+bool ClearFolder(FFolder& Folder)
 {
     TSysResult<std::vector<FDirectoryEntry>> Entries = ReadDirectoryEntries(Folder.Dir.Get());
     if (!Entries)
@@ -70,38 +72,38 @@ bool ClearFolder(FFolders::FLevel& Folder)
     return bAll;
 }
 
-// Empties the open folder Top, depth first (see TFolderStack): nothing outside the tree is touched,
-// even when a folder is swapped for a link meanwhile. A failure does not stop the rest.
+// Empties the open folder Top, depth first with one descriptor per level. Every subfolder is opened
+// relative to its parent and without following a link, so nothing outside the tree is touched even
+// when a folder is swapped for a link meanwhile. A failure does not stop the rest.
 bool EmptyFolder(FFileDescriptor Top)
 {
-    FFolders Folders;
-    if (!Folders.Push(std::move(Top), FNothing{}))
+    std::vector<FFolder> Stack;
+    Stack.push_back(FFolder{std::move(Top), {}, 0});
+    bool bAll = ClearFolder(Stack.back());
+    while (!Stack.empty())
     {
-        return false;
-    }
-    bool bAll = ClearFolder(Folders.Top());
-    const auto RemoveNonFolder = [&bAll](int DirFd, const std::string& Name, int Error)
-    {
-        // Swapped for a link or a file after it was listed: removed as such, never entered.
-        bAll &= (Error == ENOTDIR || Error == ELOOP) && RemoveEntry(DirFd, Name, 0);
-    };
-    while (!Folders.IsEmpty())
-    {
-        FFileDescriptor Child;
-        if (Folders.OpenNextSubfolder(Child, RemoveNonFolder))
+        FFolder& Folder = Stack.back();
+        if (Folder.Next == Folder.Subfolders.size())
         {
-            bAll &= Folders.Push(std::move(Child), FNothing{}) && ClearFolder(Folders.Top());
+            Stack.pop_back();
+            if (!Stack.empty())
+            {
+                FFolder& Parent = Stack.back();
+                bAll &= RemoveEntry(Parent.Dir.Get(), Parent.Subfolders[Parent.Next - 1], AT_REMOVEDIR);
+            }
             continue;
         }
-        if (!Folders.Pop())
+        const std::string& Name = Folder.Subfolders[Folder.Next++];
+        TSysResult<FFileDescriptor> Child = OpenSubdirectory(Folder.Dir.Get(), Name);
+        if (!Child)
         {
-            return false;
+            // Swapped for a link or a file after it was listed: removed as such, never entered.
+            bAll &= (Child.Errno() == ENOTDIR || Child.Errno() == ELOOP) &&
+                    RemoveEntry(Folder.Dir.Get(), Name, 0);
+            continue;
         }
-        if (!Folders.IsEmpty())
-        {
-            FFolders::FLevel& Parent = Folders.Top();
-            bAll &= RemoveEntry(Parent.Dir.Get(), Parent.Subfolders[Parent.Next - 1], AT_REMOVEDIR);
-        }
+        Stack.push_back(FFolder{std::move(*Child), {}, 0});
+        bAll &= ClearFolder(Stack.back());
     }
     return bAll;
 }

@@ -1,6 +1,5 @@
 #include "Misc/Paths.h"
 #include "Unix/DirectoryReader.h"
-#include "Unix/FolderStack.h"
 #include "Unix/NativePath.h"
 #include "Unix/UnixPlatformFile.h"
 #include "Unix/UnixSystem.h"
@@ -12,8 +11,6 @@
 
 namespace
 {
-using FFolders = TFolderStack<FString>;
-
 // ".ext" or "ext" as the ending ".ext" that kept names carry; empty keeps every name.
 FString ExtensionFilter(const TCHAR* FileExtension)
 {
@@ -40,9 +37,17 @@ bool IsFileEntry(int DirFd, const FDirectoryEntry& Entry, EEntryKind Kind)
     return Target && Target->IsRegular();
 }
 
-// Lists the deepest folder: its files go to FoundFiles (the folder's key prefix and the name), its
-// subfolders (never links to folders) are kept to enter.
-void ListFolder(FFolders::FLevel& Folder, const FString& Extension, TArray<FString>& FoundFiles)
+// One folder being walked: its descriptor, its key prefix, and the subfolders still to enter.
+struct FFolder
+{
+    FFileDescriptor Dir;
+    FString Prefix;
+    std::vector<std::string> Subfolders;
+    size_t Next = 0;
+};
+
+// Lists Folder: its files go to FoundFiles, its subfolders (never links to folders) are kept to enter.
+void ListFolder(FFolder& Folder, const FString& Extension, TArray<FString>& FoundFiles)
 {
     TSysResult<std::vector<FDirectoryEntry>> Entries = ReadDirectoryEntries(Folder.Dir.Get());
     if (!Entries)
@@ -61,7 +66,7 @@ void ListFolder(FFolders::FLevel& Folder, const FString& Extension, TArray<FStri
         {
             continue;
         }
-        FString Path = Folder.Extra + FPaths::FromNativePath(Entry.Name);
+        FString Path = Folder.Prefix + FPaths::FromNativePath(Entry.Name);
         if (Extension.IsEmpty() || Path.EndsWith(Extension, ESearchCase::IgnoreCase))
         {
             FoundFiles.Add(std::move(Path));
@@ -92,26 +97,28 @@ void FUnixPlatformFile::FindFilesRecursively(TArray<FString>& FoundFiles, const 
         Prefix.AppendChar(u'/');
     }
 
-    FFolders Folders;
-    if (!Folders.Push(std::move(*Top), std::move(Prefix)))
+    // Depth first with one open descriptor per level, so a wide tree costs no more descriptors than a
+    // narrow one.
+    std::vector<FFolder> Stack;
+    Stack.push_back(FFolder{std::move(*Top), std::move(Prefix), {}, 0});
+    ListFolder(Stack.back(), Extension, FoundFiles);
+    while (!Stack.empty())
     {
-        return;
-    }
-    ListFolder(Folders.Top(), Extension, FoundFiles);
-    while (!Folders.IsEmpty())
-    {
-        FFileDescriptor Child;
-        if (!Folders.OpenNextSubfolder(Child, [](int, const std::string&, int) {}))
+        FFolder& Folder = Stack.back();
+        if (Folder.Next == Folder.Subfolders.size())
         {
-            Folders.Pop();
+            Stack.pop_back();
             continue;
         }
-        FFolders::FLevel& Parent = Folders.Top();
-        FString ChildPrefix = Parent.Extra + FPaths::FromNativePath(Parent.Subfolders[Parent.Next - 1]);
-        ChildPrefix.AppendChar(u'/');
-        if (Folders.Push(std::move(Child), std::move(ChildPrefix)))
+        const std::string& Name = Folder.Subfolders[Folder.Next++];
+        TSysResult<FFileDescriptor> Child = OpenSubdirectory(Folder.Dir.Get(), Name);
+        if (!Child)
         {
-            ListFolder(Folders.Top(), Extension, FoundFiles);
+            continue;
         }
+        FString ChildPrefix = Folder.Prefix + FPaths::FromNativePath(Name);
+        ChildPrefix.AppendChar(u'/');
+        Stack.push_back(FFolder{std::move(*Child), std::move(ChildPrefix), {}, 0});
+        ListFolder(Stack.back(), Extension, FoundFiles);
     }
 }
