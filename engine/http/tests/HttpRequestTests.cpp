@@ -295,7 +295,7 @@ TEST_F(HttpRequestTest, RequestCanBeSentAgainFromItsOwnDelegate)
     Request->SetURL(Server->Url("/status/404"));
     std::vector<int32> Codes;
     Request->OnProcessRequestComplete().BindLambda(
-        [this, &Codes](FHttpRequestPtr Req, FHttpResponsePtr Response, bool)
+        [&Codes](FHttpRequestPtr Req, FHttpResponsePtr Response, bool)
         {
             Codes.push_back(Response.IsValid() ? Response->GetResponseCode() : 0);
             if (Codes.size() == 1)
