@@ -6,6 +6,7 @@
 #include "Engine/World.h"
 #include "HttpModule.h"
 #include "Misc/CoreDelegates.h"
+#include "Misc/DateTime.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "UObject/UObjectGlobals.h"
@@ -27,6 +28,8 @@ void FEngineLoop::PreInit()
     {
         [[maybe_unused]] const int Ignored = chdir(BaseDir.c_str());
     }
+    // Before any timed work: the first local-time reading would otherwise read the zone from disk.
+    FDateTime::LoadLocalTimeZone();
     ProcessNewlyLoadedUObjects();
     FModuleManager::Get().LoadAllStaticallyLinkedModules();
 }

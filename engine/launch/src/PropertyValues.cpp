@@ -228,9 +228,14 @@ bool PropertyValues::ImportText(const FProperty& Property, const FString& Text, 
     }
     else if (IsStruct(Property, TEXT("DateTime")))
     {
+        // Ticks outside the years 1 to 9999 have no ISO form to print or read back.
         int64 Ticks = 0;
         if (ParseNumber(Text, Ticks))
         {
+            if (Ticks < FDateTime::MinValue().GetTicks() || Ticks > FDateTime::MaxValue().GetTicks())
+            {
+                return Fail(TEXT("ticks or a date YYYY-MM-DDTHH:MM:SS[.mmm]"));
+            }
             *static_cast<FDateTime*>(Dest) = FDateTime(Ticks);
             return true;
         }
