@@ -1,5 +1,6 @@
 #include "CypherelBPLibrary.h"
-#include "CypherelTestSupport.h"
+#include "TestSupport/TestText.h"
+#include "UObject/ReflectedCall.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ struct FRoute
 
 const FRoute Routes[] = {
     {"direct", &UCypherelBPLibrary::GenerateAccessKeys},
-    {"reflected", &CallGenerateAccessKeys},
+    {"reflected", CallReflected<&UCypherelBPLibrary::GenerateAccessKeys>},
 };
 
 class AccessKeysTest : public testing::Test

@@ -1,6 +1,6 @@
-#include "Containers/StringConv.h"
 #include "CypherelBPLibrary.h"
 #include "Modules/ModuleManager.h"
+#include "TestSupport/RegistryExpectations.h"
 #include "TimedKey.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -9,48 +9,51 @@
 
 namespace
 {
-const EPropertyFlags Public = CPF_NativeAccessSpecifierPublic;
-const EPropertyFlags Input = CPF_Parm | Public;
-const EPropertyFlags Result = CPF_Parm | CPF_OutParm | CPF_ReturnParm | Public;
-const EFunctionFlags Callable = FUNC_Final | FUNC_Native | FUNC_Static | FUNC_Public | FUNC_BlueprintCallable;
+using namespace RegistryRows;
 
-struct FParamCase
-{
-    const TCHAR* Name;
-    const TCHAR* PropertyClass;
-    const TCHAR* CppType;
-    EPropertyFlags Flags;
-};
+const EPropertyFlags ReadOnlyMember =
+    CPF_BlueprintVisible | CPF_BlueprintReadOnly | CPF_NativeAccessSpecifierPublic;
 
-void ExpectProperties(const UStruct& Struct, std::initializer_list<FParamCase> Expected)
-{
-    ASSERT_EQ(Struct.GetProperties().Num(), static_cast<int32>(Expected.size()));
-    int32 Index = 0;
-    for (const FParamCase& Case : Expected)
+// Alphabetical, as the class registers them; only the timed keys have an output besides the result.
+const FExpectedPackage Cypherel{
+    TEXT("/Script/Cypherel"),
     {
-        const FProperty* Property = Struct.GetProperties()[Index++].get();
-        SCOPED_TRACE(StringConv::ToUtf8(Property->GetName()));
-        EXPECT_EQ(Property->GetName(), FString(Case.Name));
-        EXPECT_EQ(FString(Property->GetClassName()), FString(Case.PropertyClass));
-        EXPECT_EQ(Property->GetCPPType(), FString(Case.CppType));
-        EXPECT_EQ(Property->GetPropertyFlags(), Case.Flags);
-        // Elements of a list carry the list's own name and no flags.
-        if (const auto* Array = CastField<FArrayProperty>(Property))
-        {
-            EXPECT_EQ(Array->Inner->GetName(), Property->GetName());
-            EXPECT_EQ(FString(Array->Inner->GetClassName()), FString(TEXT("FStrProperty")));
-            EXPECT_EQ(Array->Inner->GetPropertyFlags(), CPF_None);
-        }
-    }
-}
+        {TEXT("OnKeysExpired__DelegateSignature"),
+         Signature | FUNC_HasOutParms,
+         {{TEXT("ExpiredKeys"), TEXT("TArray<FString>"), ConstRef}}},
+    },
+    {
+        {TEXT("TimedKey"),
+         {{TEXT("Key"), TEXT("FString"), ReadOnlyMember},
+          {TEXT("ExpirationTime"), TEXT("float"), ReadOnlyMember}}},
+    },
+    {
+        {TEXT("CypherelBPLibrary"),
+         TEXT("/Script/Engine.BlueprintFunctionLibrary"),
+         CLASS_Native | CLASS_RequiredAPI | CLASS_MatchedSerializers,
+         {
+             {TEXT("DecryptLink"),
+              Callable,
+              {In(TEXT("EncryptedLink"), TEXT("FString")), In(TEXT("Key"), TEXT("FString")),
+               Returns(TEXT("FString"))}},
+             {TEXT("EncryptLink"),
+              Callable,
+              {In(TEXT("Link"), TEXT("FString")), In(TEXT("Key"), TEXT("FString")),
+               Returns(TEXT("FString"))}},
+             {TEXT("GenerateAccessKeys"),
+              Callable,
+              {In(TEXT("NumberOfKeys"), TEXT("int32")), Returns(TEXT("TArray<FString>"))}},
+             {TEXT("GenerateTimedKeys"),
+              Callable | FUNC_HasOutParms,
+              {In(TEXT("NumberOfKeys"), TEXT("int32")),
+               In(TEXT("ExpirationTime"), TEXT("float")),
+               {TEXT("GeneratedKeys"), TEXT("TArray<FString>"), Output},
+               In(TEXT("OnKeysExpiredCallback"), TEXT("FOnKeysExpired"))}},
+             {TEXT("IsFileInUse"), Callable, {In(TEXT("FilePath"), TEXT("FString")), Returns(TEXT("bool"))}},
+         }},
+    }};
 
-class CypherelRegistrationTest : public testing::Test
-{
-protected:
-    static void SetUpTestSuite() { ProcessNewlyLoadedUObjects(); }
-};
-
-TEST_F(CypherelRegistrationTest, ModuleIsRegisteredWithTheDefaultModuleObject)
+TEST(CypherelRegistrationTest, ModuleIsRegisteredWithTheDefaultModuleObject)
 {
     EXPECT_TRUE(FModuleManager::Get().GetRegisteredModuleNames().Contains(FString(TEXT("Cypherel"))));
     IModuleInterface* Module = FModuleManager::Get().LoadModule(FString(TEXT("Cypherel")));
@@ -59,116 +62,56 @@ TEST_F(CypherelRegistrationTest, ModuleIsRegisteredWithTheDefaultModuleObject)
     EXPECT_FALSE(Module->IsGameModule());
 }
 
-TEST_F(CypherelRegistrationTest, ClassHoldsTheFiveOperationsInAlphabeticalOrder)
+TEST(CypherelRegistrationTest, PackageHoldsTheSignatureTheStructureAndTheLibraryAsListed)
 {
-    UClass* Class = FindObject<UClass>(FString(TEXT("/Script/Cypherel.CypherelBPLibrary")));
-    ASSERT_NE(Class, nullptr);
-    EXPECT_EQ(Class, UCypherelBPLibrary::StaticClass());
-    EXPECT_EQ(Class->GetSuperClass(), UBlueprintFunctionLibrary::StaticClass());
-    EXPECT_EQ(Class->ClassFlags, CLASS_Native | CLASS_RequiredAPI | CLASS_MatchedSerializers);
-    EXPECT_TRUE(Class->GetProperties().IsEmpty());
-
-    const TCHAR* const Names[] = {TEXT("DecryptLink"), TEXT("EncryptLink"), TEXT("GenerateAccessKeys"),
-                                  TEXT("GenerateTimedKeys"), TEXT("IsFileInUse")};
-    ASSERT_EQ(Class->GetFunctions().Num(), 5);
-    ASSERT_EQ(Class->GetNativeFunctionTable().Num(), 5);
-    for (int32 Index = 0; Index < 5; ++Index)
-    {
-        EXPECT_EQ(Class->GetFunctions()[Index]->GetName(), FString(Names[Index]));
-        EXPECT_EQ(Class->GetNativeFunctionTable()[Index].Name, FString(Names[Index]));
-    }
-    // The expiry handler is native only.
-    EXPECT_EQ(Class->FindFunctionByName(FString(TEXT("HandleTimedKeysExpired"))), nullptr);
+    ExpectPackageMatches(Cypherel);
 }
 
-TEST_F(CypherelRegistrationTest, OperationsCarryTheirFlagsAndParameterRecords)
+TEST(CypherelRegistrationTest, ReflectionRecordsAreTheTypesTheModuleDeclares)
 {
-    struct FFunctionCase
-    {
-        const TCHAR* Name;
-        EFunctionFlags Flags;
-        std::initializer_list<FParamCase> Params;
-    };
-    const FFunctionCase Cases[] = {
-        {TEXT("DecryptLink"),
-         Callable,
-         {{TEXT("EncryptedLink"), TEXT("FStrProperty"), TEXT("FString"), Input},
-          {TEXT("Key"), TEXT("FStrProperty"), TEXT("FString"), Input},
-          {TEXT("ReturnValue"), TEXT("FStrProperty"), TEXT("FString"), Result}}},
-        {TEXT("EncryptLink"),
-         Callable,
-         {{TEXT("Link"), TEXT("FStrProperty"), TEXT("FString"), Input},
-          {TEXT("Key"), TEXT("FStrProperty"), TEXT("FString"), Input},
-          {TEXT("ReturnValue"), TEXT("FStrProperty"), TEXT("FString"), Result}}},
-        {TEXT("GenerateAccessKeys"),
-         Callable,
-         {{TEXT("NumberOfKeys"), TEXT("FIntProperty"), TEXT("int32"), Input},
-          {TEXT("ReturnValue"), TEXT("FArrayProperty"), TEXT("TArray<FString>"), Result}}},
-        {TEXT("GenerateTimedKeys"),
-         Callable | FUNC_HasOutParms,
-         {{TEXT("NumberOfKeys"), TEXT("FIntProperty"), TEXT("int32"), Input},
-          {TEXT("ExpirationTime"), TEXT("FFloatProperty"), TEXT("float"), Input},
-          {TEXT("GeneratedKeys"), TEXT("FArrayProperty"), TEXT("TArray<FString>"), Input | CPF_OutParm},
-          {TEXT("OnKeysExpiredCallback"), TEXT("FDelegateProperty"), TEXT("FOnKeysExpired"), Input}}},
-        {TEXT("IsFileInUse"),
-         Callable,
-         {{TEXT("FilePath"), TEXT("FStrProperty"), TEXT("FString"), Input},
-          {TEXT("ReturnValue"), TEXT("FBoolProperty"), TEXT("bool"), Result}}},
-    };
-    for (const FFunctionCase& Case : Cases)
-    {
-        SCOPED_TRACE(StringConv::ToUtf8(FString(Case.Name)));
-        const UFunction* Function = UCypherelBPLibrary::StaticClass()->FindFunctionByName(FString(Case.Name));
-        ASSERT_NE(Function, nullptr);
-        EXPECT_EQ(Function->GetPathName(), TEXT("/Script/Cypherel.CypherelBPLibrary:") + FString(Case.Name));
-        EXPECT_EQ(Function->FunctionFlags, Case.Flags);
-        ExpectProperties(*Function, Case.Params);
-    }
-    const auto* Callback =
-        CastField<FDelegateProperty>(UCypherelBPLibrary::StaticClass()
-                                         ->FindFunctionByName(FString(TEXT("GenerateTimedKeys")))
-                                         ->GetProperties()[3]
-                                         .get());
-    ASSERT_NE(Callback, nullptr);
-    EXPECT_EQ(Callback->SignatureFunction, FOnKeysExpired::StaticSignature());
-}
-
-TEST_F(CypherelRegistrationTest, ExpirySignatureIsASingleCastDelegateOfThePackage)
-{
+    ProcessNewlyLoadedUObjects();
     UPackage* Package = FindObject<UPackage>(FString(TEXT("/Script/Cypherel")));
     ASSERT_NE(Package, nullptr);
     EXPECT_TRUE(EnumHasAnyFlags(Package->GetPackageFlags(), PKG_CompiledIn));
+    EXPECT_EQ(FindObject<UClass>(FString(TEXT("/Script/Cypherel.CypherelBPLibrary"))),
+              UCypherelBPLibrary::StaticClass());
+    EXPECT_EQ(FindObject<UScriptStruct>(FString(TEXT("/Script/Cypherel.TimedKey"))),
+              FTimedKey::StaticStruct());
+    // The signature is the package's own: it is declared at file scope.
     UFunction* Signature =
         FindObject<UFunction>(FString(TEXT("/Script/Cypherel.OnKeysExpired__DelegateSignature")));
     ASSERT_NE(Signature, nullptr);
     EXPECT_EQ(Signature, FOnKeysExpired::StaticSignature());
     EXPECT_EQ(Signature->GetOuter(), Package);
-    EXPECT_EQ(Signature->FunctionFlags, FUNC_Public | FUNC_Delegate | FUNC_HasOutParms);
     EXPECT_EQ(Signature->GetReturnProperty(), nullptr);
-    ExpectProperties(*Signature, {{TEXT("ExpiredKeys"), TEXT("FArrayProperty"), TEXT("TArray<FString>"),
-                                   Input | CPF_OutParm | CPF_ReferenceParm | CPF_ConstParm}});
+    const UFunction* Generate =
+        UCypherelBPLibrary::StaticClass()->FindFunctionByName(FString(TEXT("GenerateTimedKeys")));
+    ASSERT_NE(Generate, nullptr);
+    const auto* Callback = CastField<FDelegateProperty>(Generate->GetProperties()[3].get());
+    ASSERT_NE(Callback, nullptr);
+    EXPECT_EQ(Callback->SignatureFunction, Signature);
+    // Elements of the lists carry the list's own name and no flags.
+    for (const FProperty* List : {Signature->GetProperties()[0].get(), Generate->GetProperties()[2].get()})
+    {
+        const auto* Array = CastField<FArrayProperty>(List);
+        ASSERT_NE(Array, nullptr);
+        EXPECT_EQ(Array->Inner->GetName(), List->GetName());
+        EXPECT_EQ(Array->Inner->GetPropertyFlags(), CPF_None);
+    }
+    // The expiry handler is native only.
+    EXPECT_EQ(UCypherelBPLibrary::StaticClass()->FindFunctionByName(FString(TEXT("HandleTimedKeysExpired"))),
+              nullptr);
 }
 
-TEST_F(CypherelRegistrationTest, TimedKeyStructureShowsTwoReadOnlyMembers)
-{
-    UScriptStruct* Struct = FindObject<UScriptStruct>(FString(TEXT("/Script/Cypherel.TimedKey")));
-    ASSERT_NE(Struct, nullptr);
-    EXPECT_EQ(Struct, FTimedKey::StaticStruct());
-    EXPECT_EQ(Struct->GetSuperStruct(), nullptr);
-    EXPECT_EQ(Struct->GetPropertiesSize(), static_cast<int32>(sizeof(FTimedKey)));
-    const EPropertyFlags ReadOnly = CPF_BlueprintVisible | CPF_BlueprintReadOnly | Public;
-    ExpectProperties(*Struct, {{TEXT("Key"), TEXT("FStrProperty"), TEXT("FString"), ReadOnly},
-                               {TEXT("ExpirationTime"), TEXT("FFloatProperty"), TEXT("float"), ReadOnly}});
-    // The third member is there, unreflected.
-    EXPECT_GE(sizeof(FTimedKey), sizeof(FString) + sizeof(float) + 8);
-}
-
-TEST_F(CypherelRegistrationTest, TimedKeyStartsEmptyAndCopiesAllThreeMembers)
+TEST(CypherelRegistrationTest, TimedKeyStartsEmptyAndCopiesAllThreeMembers)
 {
     const FTimedKey Fresh;
     EXPECT_TRUE(Fresh.Key.IsEmpty());
     EXPECT_EQ(Fresh.ExpirationTime, 0.f);
     EXPECT_FALSE(Fresh.TimerHandle.IsValid());
+    // The third member is there, unreflected, and the structure is laid out with it.
+    EXPECT_EQ(FTimedKey::StaticStruct()->GetPropertiesSize(), static_cast<int32>(sizeof(FTimedKey)));
+    EXPECT_GE(sizeof(FTimedKey), sizeof(FString) + sizeof(float) + 8);
 
     // A real handle, so that the unreflected member has something to copy.
     FTimerManager Timers;
@@ -178,20 +121,18 @@ TEST_F(CypherelRegistrationTest, TimedKeyStartsEmptyAndCopiesAllThreeMembers)
     Timers.SetTimer(Source.TimerHandle, FTimerDelegate::CreateLambda([] {}), 1.f, false);
     ASSERT_TRUE(Source.TimerHandle.IsValid());
 
-    // By the structure's own operations, as the reflection system copies it.
-    UScriptStruct* Struct = FTimedKey::StaticStruct();
+    // By the structure's own operations, as the reflection system constructs and copies it.
+    const FStructOps& Ops = FTimedKey::StaticStruct()->GetOps();
     alignas(FTimedKey) unsigned char Storage[sizeof(FTimedKey)];
-    Struct->GetOps().Construct(Storage);
+    Ops.Construct(Storage);
     auto* Copy = reinterpret_cast<FTimedKey*>(Storage);
+    EXPECT_TRUE(Copy->Key.IsEmpty());
+    EXPECT_EQ(Copy->ExpirationTime, 0.f);
     EXPECT_FALSE(Copy->TimerHandle.IsValid());
-    Struct->GetOps().Copy(Storage, &Source);
+    Ops.Copy(Storage, &Source);
     EXPECT_EQ(Copy->Key, Source.Key);
     EXPECT_EQ(Copy->ExpirationTime, Source.ExpirationTime);
     EXPECT_EQ(Copy->TimerHandle, Source.TimerHandle);
-    Struct->GetOps().Destruct(Storage);
-
-    const FTimedKey Constructed(Source);
-    EXPECT_EQ(Constructed.TimerHandle, Source.TimerHandle);
-    EXPECT_EQ(Constructed.Key, Source.Key);
+    Ops.Destruct(Storage);
 }
 } // namespace

@@ -1,7 +1,8 @@
 #include "CypherelBPLibrary.h"
-#include "CypherelTestSupport.h"
 #include "LinkScrambling.h"
 #include "Misc/Base64.h"
+#include "TestSupport/TestText.h"
+#include "UObject/ReflectedCall.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ struct FRoute
 // Content reaches the operations through reflection; the direct call is the same operation.
 const FRoute Routes[] = {
     {"direct", &UCypherelBPLibrary::EncryptLink, &UCypherelBPLibrary::DecryptLink},
-    {"reflected", &CallEncryptLink, &CallDecryptLink},
+    {"reflected", CallReflected<&UCypherelBPLibrary::EncryptLink>,
+     CallReflected<&UCypherelBPLibrary::DecryptLink>},
 };
 
 FString Base64Of(std::initializer_list<uint8> Bytes)

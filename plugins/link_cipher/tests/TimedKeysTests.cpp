@@ -1,7 +1,9 @@
 #include "CypherelBPLibrary.h"
-#include "CypherelTestSupport.h"
+#include "CypherelTestReceiver.h"
 #include "Engine/GameEngine.h"
 #include "Engine/World.h"
+#include "TestSupport/TestText.h"
+#include "UObject/ReflectedCall.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/WeakObjectPtr.h"
 
@@ -15,7 +17,7 @@
 
 namespace
 {
-using FGenerateTimedKeys = std::function<void(int32, float, TArray<FString>&, const FOnKeysExpired&)>;
+using FGenerateTimedKeys = std::function<void(int32, float, TArray<FString>&, FOnKeysExpired)>;
 
 struct FRoute
 {
@@ -23,10 +25,10 @@ struct FRoute
     FGenerateTimedKeys Generate;
 };
 
+// Content reaches the operation through reflection; the direct call is the same operation.
 const FRoute Routes[] = {
-    {"direct", [](int32 Count, float Time, TArray<FString>& Keys, const FOnKeysExpired& Callback)
-     { UCypherelBPLibrary::GenerateTimedKeys(Count, Time, Keys, Callback); }},
-    {"reflected", &CallGenerateTimedKeys},
+    {"direct", &UCypherelBPLibrary::GenerateTimedKeys},
+    {"reflected", CallReflected<&UCypherelBPLibrary::GenerateTimedKeys>},
 };
 
 // A running game engine whose world is the current one; time passes only as the test ticks it.
