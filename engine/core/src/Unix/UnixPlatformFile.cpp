@@ -4,6 +4,7 @@
 #include "Unix/DirectoryReader.h"
 #include "Unix/FileCopy.h"
 #include "Unix/NativePath.h"
+#include "Unix/OtherDescriptors.h"
 #include "Unix/UnixFileHandle.h"
 #include "Unix/UnixSystem.h"
 
@@ -208,17 +209,10 @@ IFileHandle* FUnixPlatformFile::OpenWrite(const TCHAR* Filename, bool bAppend, b
     }
     if (!bAllowRead)
     {
-        // A write lease is granted only while no other descriptor has the file open, in any process:
-        // the nearest Linux form of opening without sharing. File systems without leases cannot tell,
-        // and the file is then taken as free.
-        const TSysResult<void> Lease = UnixSystem::SetLease(File->Get(), F_WRLCK);
-        if (!Lease && (Lease.Errno() == EAGAIN || Lease.Errno() == EBUSY))
+        // Opening without sharing fails while any other descriptor has the file open, in any process.
+        if (OtherDescriptors::IsOpenElsewhere(File->Get(), *Status))
         {
             return nullptr;
-        }
-        if (Lease)
-        {
-            [[maybe_unused]] const TSysResult<void> Released = UnixSystem::SetLease(File->Get(), F_UNLCK);
         }
     }
     if (!UnixSystem::SetStatusFlags(File->Get(), 0))

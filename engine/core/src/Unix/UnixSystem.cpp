@@ -216,6 +216,11 @@ TSysResult<void> SetLease(int Fd, int LeaseType)
     return Done(Retry([&] { return ::fcntl(Fd, F_SETLEASE, LeaseType); }), "fcntl(F_SETLEASE)");
 }
 
+TSysResult<void> SetOwnerSignal(int Fd, int Signal)
+{
+    return Done(Retry([&] { return ::fcntl(Fd, F_SETSIG, Signal); }), "fcntl(F_SETSIG)");
+}
+
 TSysResult<void> SetStatusFlags(int Fd, int Flags)
 {
     return Done(Retry([&] { return ::fcntl(Fd, F_SETFL, Flags); }), "fcntl(F_SETFL)");
@@ -271,6 +276,11 @@ TSysResult<std::string> GetWorkingDirectory()
 TSysResult<void> ChangeDirectory(const char* Path)
 {
     return Done(Retry([&] { return ::chdir(Path); }), "chdir");
+}
+
+int GetProcessId()
+{
+    return static_cast<int>(::getpid());
 }
 
 TSysResult<void> GetRandom(void* Buffer, size_t Size)
