@@ -113,3 +113,22 @@ TEST(LauncherCypherelEndToEndTest, TheWaitLimitEndsTheRunBeforeALateExpiry)
     EXPECT_EQ(Lines[1].rfind("CypherelBPLibrary.GenerateTimedKeys GeneratedKeys=[\"KEY-0-", 0), 0u)
         << Lines[1];
 }
+
+TEST(LauncherCypherelEndToEndTest, FileInUseAnswersForPathsFromTheExecutablesFolder)
+{
+    FInstallation Install;
+    Install.Write("free.bin", "data");
+    Install.Write("locked.bin", "data");
+    fs::permissions(Install.Root / "locked.bin", fs::perms::owner_read);
+    const std::vector<std::string> Lines =
+        RunCalls(Install, {"--call", "CypherelBPLibrary.IsFileInUse FilePath=../../../free.bin", "--call",
+                           "CypherelBPLibrary.IsFileInUse FilePath=../../../locked.bin", "--call",
+                           "CypherelBPLibrary.IsFileInUse FilePath=../../../missing.bin", "--call",
+                           "CypherelBPLibrary.IsFileInUse FilePath=../../../Engine"});
+    EXPECT_EQ(Lines, (std::vector<std::string>{"Window title: Morvanta",
+                                               "CypherelBPLibrary.IsFileInUse ReturnValue=false",
+                                               "CypherelBPLibrary.IsFileInUse ReturnValue=true",
+                                               "CypherelBPLibrary.IsFileInUse ReturnValue=false",
+                                               "CypherelBPLibrary.IsFileInUse ReturnValue=false"}));
+    EXPECT_FALSE(fs::exists(Install.Root / "missing.bin"));
+}
