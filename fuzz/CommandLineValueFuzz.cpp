@@ -22,16 +22,34 @@
 #include <cstdint>
 #include <string_view>
 
+// A structure of the kind a plugin declares, read as a JSON object of its members by name.
+struct FFuzzRecord
+{
+    DECLARE_USTRUCT(FFuzzRecord)
+
+    FString Name;
+    int32 Count = 0;
+    TArray<int64> Sizes;
+};
+
+IMPLEMENT_USTRUCT(FFuzzRecord, "/Script/FuzzValues")
+{
+    REFLECT_MEMBER(Name, CPF_BlueprintVisible);
+    REFLECT_MEMBER(Count, CPF_BlueprintVisible);
+    REFLECT_MEMBER(Sizes, CPF_BlueprintVisible);
+}
+
 class UFuzzValueLibrary : public UObject
 {
     DECLARE_UCLASS(UFuzzValueLibrary, UObject)
 public:
     static void Values(const FString& Text, bool bFlag, int32 Small, int64 Big, float Ratio,
                        const FDateTime& When, FLinearColor Color, const TMap<FString, FString>& Data,
-                       const TMap<FString, int64>& Sizes, const TArray<FString>& List)
+                       const TMap<FString, int64>& Sizes, const TArray<FString>& List,
+                       const FFuzzRecord& Record)
     {
         (void)Text, (void)bFlag, (void)Small, (void)Big, (void)Ratio, (void)When, (void)Color, (void)Data,
-            (void)Sizes, (void)List;
+            (void)Sizes, (void)List, (void)Record;
     }
 };
 
@@ -40,7 +58,8 @@ IMPLEMENT_UPACKAGE(FuzzValues, "/Script/FuzzValues") {}
 IMPLEMENT_UCLASS(UFuzzValueLibrary, "/Script/FuzzValues", CLASS_Native)
 {
     REFLECT_FUNCTION(Values, FUNC_BlueprintCallable, TEXT("Text"), TEXT("bFlag"), TEXT("Small"), TEXT("Big"),
-                     TEXT("Ratio"), TEXT("When"), TEXT("Color"), TEXT("Data"), TEXT("Sizes"), TEXT("List"));
+                     TEXT("Ratio"), TEXT("When"), TEXT("Color"), TEXT("Data"), TEXT("Sizes"), TEXT("List"),
+                     TEXT("Record"));
 }
 
 namespace

@@ -2,12 +2,12 @@
 #include "Misc/Paths.h"
 #include "Unix/ExecutableLookup.h"
 #include "Unix/ProcessSpawn.h"
+#include "Unix/UnixSystem.h"
 #include "Windows/CommandLineToArgv.h"
 #include "Windows/ShellProcessHandles.h"
 #include "Windows/WindowsShell.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace
 {
@@ -89,10 +89,10 @@ public:
             return Fail(Info, SE_ERR_NOASSOC);
         }
         std::string File;
-        struct stat Status = {};
         // Paths keep the raw bytes of names that are not UTF-8 (see FPaths::ToNativePath).
         if (Info.lpFile == nullptr || *Info.lpFile == 0 ||
-            !FPaths::ToNativePath(FString(Info.lpFile), File) || stat(File.c_str(), &Status) != 0)
+            !FPaths::ToNativePath(FString(Info.lpFile), File) ||
+            !UnixSystem::StatAt(UnixSystem::CurrentDirectory(), File.c_str(), ESymlinks::Follow))
         {
             return Fail(Info, SE_ERR_FNF);
         }
