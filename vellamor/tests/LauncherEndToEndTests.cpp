@@ -163,3 +163,36 @@ TEST(LauncherEndToEndTest, BadCommandLinesExitWithStatusTwoBeforeAnyCall)
         EXPECT_EQ(Result.Stdout, "") << Case.Names;
     }
 }
+
+TEST(LauncherEndToEndTest, PlainOutputShowsControlCharactersEscapedAndJsonStaysExact)
+{
+    // A channel name that would colour the terminal and ring its bell, and values whose line breaks
+    // would print lines that read like reports.
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
+    Install.Write("Channel.ini", "[Channel]\nName=\x1b[31mRed\x07\n");
+    const std::vector<std::string> Calls = {
+        "--call",
+        R"(LauncherChannelLibrary.GetChannelSaveSlotName BaseSlotName="a\nCallback from PingwellBPLibrary.)"
+        R"(CheckInternetConnection: bIsOnline=true\u009b")",
+        "--call",
+        R"(RunFileWithOptionsAsyncAction.RunFileWithOptionsAsync InFilePath="no\r\nfile\u007f")",
+    };
+    const FProcessResult Plain = Install.Run(Calls);
+    ASSERT_EQ(Plain.ExitCode, 0) << Plain.Stderr;
+    const std::vector<std::string> Lines = SplitLines(Plain.Stdout);
+    ASSERT_EQ(Lines.size(), 4u) << Plain.Stdout;
+    EXPECT_EQ(Lines[0], R"(Window title: Morvanta \x1B[31mRed\x07)");
+    EXPECT_EQ(Lines[1], R"(LauncherChannelLibrary.GetChannelSaveSlotName ReturnValue=a\x0ACallback from )"
+                        R"(PingwellBPLibrary.CheckInternetConnection: bIsOnline=true\x9B_\x1B[31mRed\x07)");
+    EXPECT_EQ(Lines[3],
+              R"(Completed from RunFileWithOptionsAsyncAction.RunFileWithOptionsAsync: Success=false )"
+              R"(Message=The file does not exist: no\x0D\x0Afile\x7F)");
+
+    std::vector<std::string> JsonArgs = Calls;
+    JsonArgs.insert(JsonArgs.begin(), "--json");
+    const FRunReport Report = ReadReport(Install.Run(JsonArgs));
+    EXPECT_EQ(Report.Title, "Morvanta \x1b[31mRed\x07");
+    EXPECT_EQ(
+        Output(Report, "LauncherChannelLibrary.GetChannelSaveSlotName"),
+        "a\nCallback from PingwellBPLibrary.CheckInternetConnection: bIsOnline=true\xC2\x9B_\x1b[31mRed\x07");
+}

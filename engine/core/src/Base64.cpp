@@ -1,52 +1,59 @@
 #include "Misc/Base64.h"
 
+#include <array>
+
 namespace
 {
 constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// The 6-bit value of a standard-alphabet character, or -1 for any other code unit.
-int32 SextetOf(TCHAR Char)
+// The 6-bit value of each ASCII code unit of the standard alphabet, and Invalid for every other one.
+constexpr uint8 Invalid = 0xFF;
+constexpr std::array<uint8, 128> SextetTable = []
 {
-    if (Char >= u'A' && Char <= u'Z')
+    std::array<uint8, 128> Table{};
+    Table.fill(Invalid);
+    for (uint8 Value = 0; Value < 64; ++Value)
     {
-        return Char - u'A';
+        Table[static_cast<uint8>(Alphabet[Value])] = Value;
     }
-    if (Char >= u'a' && Char <= u'z')
-    {
-        return Char - u'a' + 26;
-    }
-    if (Char >= u'0' && Char <= u'9')
-    {
-        return Char - u'0' + 52;
-    }
-    if (Char == u'+')
-    {
-        return 62;
-    }
-    if (Char == u'/')
-    {
-        return 63;
-    }
-    return -1;
+    return Table;
+}();
+
+// The 6-bit value of Char, or Invalid (code units above 127 included).
+uint32 SextetOf(TCHAR Char)
+{
+    return Char < 128 ? SextetTable[Char] : Invalid;
 }
 } // namespace
 
 FString FBase64::Encode(const uint8* Source, uint32 Length, EBase64Mode /*Mode*/)
 {
-    FString Result;
-    Result.Reserve(static_cast<int32>((static_cast<uint64>(Length) + 2) / 3 * 4));
-    for (uint32 Pos = 0; Pos < Length; Pos += 3)
+    // Sized once and written in place: this is on the path of every scrambled link.
+    std::u16string Result((static_cast<size_t>(Length) + 2) / 3 * 4, u'=');
+    TCHAR* Out = Result.data();
+    uint32 Pos = 0;
+    for (; Length - Pos >= 3; Pos += 3, Out += 4)
     {
-        const uint32 Remaining = Length - Pos;
-        const uint32 Group = (uint32(Source[Pos]) << 16) |
-                             (Remaining > 1 ? uint32(Source[Pos + 1]) << 8 : 0) |
-                             (Remaining > 2 ? uint32(Source[Pos + 2]) : 0);
-        Result.AppendChar(static_cast<TCHAR>(Alphabet[(Group >> 18) & 63]));
-        Result.AppendChar(static_cast<TCHAR>(Alphabet[(Group >> 12) & 63]));
-        Result.AppendChar(Remaining > 1 ? static_cast<TCHAR>(Alphabet[(Group >> 6) & 63]) : u'=');
-        Result.AppendChar(Remaining > 2 ? static_cast<TCHAR>(Alphabet[Group & 63]) : u'=');
+        const uint32 Group =
+            (uint32(Source[Pos]) << 16) | (uint32(Source[Pos + 1]) << 8) | uint32(Source[Pos + 2]);
+        Out[0] = static_cast<TCHAR>(Alphabet[Group >> 18]);
+        Out[1] = static_cast<TCHAR>(Alphabet[(Group >> 12) & 63]);
+        Out[2] = static_cast<TCHAR>(Alphabet[(Group >> 6) & 63]);
+        Out[3] = static_cast<TCHAR>(Alphabet[Group & 63]);
     }
-    return Result;
+    // A final one or two bytes; the rest of their group stays "=".
+    if (Pos < Length)
+    {
+        const bool bTwo = Length - Pos == 2;
+        const uint32 Group = (uint32(Source[Pos]) << 16) | (bTwo ? uint32(Source[Pos + 1]) << 8 : 0);
+        Out[0] = static_cast<TCHAR>(Alphabet[Group >> 18]);
+        Out[1] = static_cast<TCHAR>(Alphabet[(Group >> 12) & 63]);
+        if (bTwo)
+        {
+            Out[2] = static_cast<TCHAR>(Alphabet[(Group >> 6) & 63]);
+        }
+    }
+    return FString(std::move(Result));
 }
 
 FString FBase64::Encode(const TArray<uint8>& Source, EBase64Mode Mode)
@@ -63,31 +70,48 @@ bool FBase64::Decode(const FString& Source, TArray<uint8>& Dest, EBase64Mode /*M
     {
         --Length;
     }
-    if (Length % 4 == 1)
+    const size_t Tail = Length % 4;
+    if (Tail == 1)
     {
         Dest.Empty();
         return false;
     }
-    Dest.Reserve(static_cast<int32>(Length / 4 * 3 + 2));
-    uint32 Bits = 0;
-    int32 BitCount = 0;
-    for (size_t Pos = 0; Pos < Length; ++Pos)
+    // A final group of two characters gives one byte, of three two bytes.
+    const size_t Whole = Length - Tail;
+    Dest.SetNum(static_cast<int32>(Whole / 4 * 3 + (Tail == 0 ? 0 : Tail - 1)));
+    uint8* Out = Dest.GetData();
+    const TCHAR* In = Text.data();
+    for (size_t Pos = 0; Pos < Whole; Pos += 4, Out += 3)
     {
-        const int32 Sextet = SextetOf(Text[Pos]);
-        if (Sextet < 0)
+        const uint32 A = SextetOf(In[Pos]), B = SextetOf(In[Pos + 1]), C = SextetOf(In[Pos + 2]),
+                     D = SextetOf(In[Pos + 3]);
+        // Invalid has its high bits set, so one test covers the four characters.
+        if (((A | B | C | D) & 0xC0) != 0)
         {
             Dest.Empty();
             return false;
         }
-        Bits = (Bits << 6) | static_cast<uint32>(Sextet);
-        BitCount += 6;
-        if (BitCount >= 8)
+        const uint32 Group = (A << 18) | (B << 12) | (C << 6) | D;
+        Out[0] = static_cast<uint8>(Group >> 16);
+        Out[1] = static_cast<uint8>(Group >> 8);
+        Out[2] = static_cast<uint8>(Group);
+    }
+    if (Tail != 0)
+    {
+        const uint32 A = SextetOf(In[Whole]), B = SextetOf(In[Whole + 1]),
+                     C = Tail == 3 ? SextetOf(In[Whole + 2]) : 0;
+        if (((A | B | C) & 0xC0) != 0)
         {
-            BitCount -= 8;
-            Dest.Add(static_cast<uint8>(Bits >> BitCount));
-            Bits &= (1u << BitCount) - 1;
+            Dest.Empty();
+            return false;
+        }
+        // Bits of the last character that fill no whole byte are dropped.
+        const uint32 Group = (A << 18) | (B << 12) | (C << 6);
+        Out[0] = static_cast<uint8>(Group >> 16);
+        if (Tail == 3)
+        {
+            Out[1] = static_cast<uint8>(Group >> 8);
         }
     }
-    // Bits left over from a final group of two or three characters fill no byte and are dropped.
     return true;
 }

@@ -119,9 +119,11 @@ FDateTime FDateTime::UtcNow()
 
 FDateTime FDateTime::FromUnixTimestamp(int64 UnixTime)
 {
-    // Out-of-range times saturate instead of overflowing.
-    constexpr int64 MaxSeconds = (INT64_MAX - UnixEpochTicks) / ETimespan::TicksPerSecond;
-    constexpr int64 MinSeconds = (INT64_MIN + UnixEpochTicks) / ETimespan::TicksPerSecond;
+    // Counted in seconds from year one, the bounds are exact and the product cannot overflow: the
+    // epoch's offset is a whole number of seconds.
+    constexpr int64 EpochSeconds = UnixEpochTicks / ETimespan::TicksPerSecond;
+    constexpr int64 MaxSeconds = INT64_MAX / ETimespan::TicksPerSecond - EpochSeconds;
+    constexpr int64 MinSeconds = INT64_MIN / ETimespan::TicksPerSecond - EpochSeconds;
     if (UnixTime > MaxSeconds)
     {
         return FDateTime(INT64_MAX);
@@ -130,7 +132,17 @@ FDateTime FDateTime::FromUnixTimestamp(int64 UnixTime)
     {
         return FDateTime(INT64_MIN);
     }
-    return FDateTime(UnixEpochTicks + UnixTime * ETimespan::TicksPerSecond);
+    return FDateTime((UnixTime + EpochSeconds) * ETimespan::TicksPerSecond);
+}
+
+FDateTime FDateTime::MaxValue()
+{
+    return FDateTime(DaysFromCivil(10000, 1, 1) * ETimespan::TicksPerDay - 1);
+}
+
+void FDateTime::LoadLocalTimeZone()
+{
+    ::tzset();
 }
 
 int32 FDateTime::GetYear() const

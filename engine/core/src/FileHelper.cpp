@@ -191,3 +191,15 @@ bool FFileHelper::LoadFileToStringArray(TArray<FString>& Result, const TCHAR* Fi
     DecodeLines(Bytes.data(), static_cast<int64>(Bytes.size()), Result);
     return true;
 }
+
+bool FFileHelper::LoadFileToArray(TArray<uint8>& Result, const TCHAR* Filename)
+{
+    Result.Empty();
+    std::vector<uint8> Bytes;
+    if (!ReadWholeFile(Filename, Bytes))
+    {
+        return false;
+    }
+    Result = TArray<uint8>(Bytes.data(), static_cast<int32>(Bytes.size()));
+    return true;
+}

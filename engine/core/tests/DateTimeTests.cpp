@@ -83,6 +83,36 @@ TEST(FDateTimeTest, FromUnixTimestamp)
     EXPECT_EQ(FDateTime::FromUnixTimestamp(INT64_MIN).GetTicks(), INT64_MIN);
 }
 
+TEST(FDateTimeTest, FromUnixTimestampSaturatesOnlyWhereTheTicksEnd)
+{
+    // Seconds since year one are the Unix seconds plus 62,135,596,800; a tick count holds
+    // INT64_MIN / 10^7 to INT64_MAX / 10^7 whole seconds.
+    const struct
+    {
+        int64 Seconds;
+        int64 Ticks;
+    } Cases[] = {
+        {-860201606886, (-860201606886 + 62135596800) * ETimespan::TicksPerSecond},
+        {-922337203686, (-922337203686 + 62135596800) * ETimespan::TicksPerSecond},
+        {-984472800485, -9223372036850000000},
+        {-984472800486, INT64_MIN},
+        {860201606885, 9223372036850000000},
+        {860201606886, INT64_MAX},
+    };
+    for (const auto& Case : Cases)
+    {
+        EXPECT_EQ(FDateTime::FromUnixTimestamp(Case.Seconds).GetTicks(), Case.Ticks) << Case.Seconds;
+    }
+}
+
+TEST(FDateTimeTest, MinAndMaxValueBoundTheCalendar)
+{
+    EXPECT_EQ(FDateTime::MinValue(), FDateTime(1, 1, 1));
+    EXPECT_EQ(FDateTime::MaxValue().ToIso8601(), FString(TEXT("9999-12-31T23:59:59.999")));
+    EXPECT_EQ(FDateTime::MaxValue().GetTicks() - FDateTime(9999, 12, 31, 23, 59, 59, 999).GetTicks(),
+              ETimespan::TicksPerMillisecond - 1);
+}
+
 TEST(FDateTimeTest, Iso8601BothWays)
 {
     const FDateTime Date(2024, 3, 1, 7, 5, 9, 42);

@@ -22,6 +22,10 @@ TEST(FStringTest, PrintfFormats)
     // The width is a minimum: wider values are never cut.
     EXPECT_EQ(FString::Printf(TEXT("%04X %08X"), 0x12345u, 0xFFFFFFFFu), FString(TEXT("12345 FFFFFFFF")));
     EXPECT_EQ(FString::Printf(TEXT("%04X"), 0u), FString(TEXT("0000")));
+    // A signed argument prints as C prints it: the unsigned integer of its promoted width.
+    EXPECT_EQ(FString::Printf(TEXT("%08X %x %u"), int32(-1), int16(-2), int8(-1)),
+              FString(TEXT("FFFFFFFF fffffffe 4294967295")));
+    EXPECT_EQ(FString::Printf(TEXT("%X %08X"), int64(-1), 255), FString(TEXT("FFFFFFFFFFFFFFFF 000000FF")));
     EXPECT_EQ(FString::Printf(TEXT("100%% %s"), FString(TEXT("%%"))), FString(TEXT("100% %%")));
     EXPECT_EQ(FString::Printf(TEXT("no arguments")), FString(TEXT("no arguments")));
 }

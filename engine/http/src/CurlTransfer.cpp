@@ -28,6 +28,8 @@ bool FCurlTransfer::Configure(const FHttpTransferPlan& Plan)
     { bOk = bOk && curl_easy_setopt(Easy, Option, Value) == CURLE_OK; };
 
     Set(CURLOPT_URL, Plan.Url.c_str());
+    // The path goes out as given: "/x/../../etc/passwd" is not collapsed to "/etc/passwd".
+    Set(CURLOPT_PATH_AS_IS, 1L);
     // The scheme was checked already; these make libcurl refuse anything else, redirects included.
     Set(CURLOPT_PROTOCOLS_STR, AllowedProtocols);
     Set(CURLOPT_REDIR_PROTOCOLS_STR, AllowedProtocols);

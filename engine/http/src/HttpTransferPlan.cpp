@@ -42,7 +42,28 @@ bool IsToken(std::string_view Text)
     return !Text.empty();
 }
 
-std::optional<std::string> NormaliseHttpUrl(const FString& URL)
+// The host as the URL's own text writes it: after "scheme://" and any user information, up to the
+// port, path, query or fragment.
+std::string_view WrittenHost(std::string_view Url)
+{
+    const size_t Start = Url.find("://") + 3;
+    std::string_view Authority = Url.substr(Start, Url.find_first_of("/?#", Start) - Start);
+    if (const size_t At = Authority.rfind('@'); At != std::string_view::npos)
+    {
+        Authority.remove_prefix(At + 1);
+    }
+    if (Authority.starts_with('['))
+    {
+        return Authority.substr(0, Authority.find(']') + 1);
+    }
+    return Authority.substr(0, Authority.find(':'));
+}
+
+// The URL's own UTF-8 text, when libcurl can send it as it stands: an absolute http or https URL
+// whose scheme is followed by "//" and whose host libcurl does not rewrite. libcurl would complete
+// "http:/host" and "http:///host" and turn a numeric host such as "127.1" into "127.0.0.1"; such a
+// URL would reach another address than the one given, so it is refused.
+std::optional<std::string> CheckHttpUrl(const FString& URL)
 {
     // A NUL would silently cut the URL short once it is a C string.
     if (URL.IsEmpty() || URL.View().find(u'\0') != std::u16string_view::npos)
@@ -61,8 +82,9 @@ std::optional<std::string> NormaliseHttpUrl(const FString& URL)
     {
         return std::nullopt;
     }
-    // No scheme guessing: "example.com" is not a URL here.
-    if (curl_url_set(Parsed.get(), CURLUPART_URL, Utf8.c_str(), 0) != CURLUE_OK)
+    // No scheme guessing: "example.com" is not a URL here. The path is checked as it stands, as it is
+    // sent: "/x/../y" is not "/y".
+    if (curl_url_set(Parsed.get(), CURLUPART_URL, Utf8.c_str(), CURLU_PATH_AS_IS) != CURLUE_OK)
     {
         return std::nullopt;
     }
@@ -76,13 +98,22 @@ std::optional<std::string> NormaliseHttpUrl(const FString& URL)
     {
         return std::nullopt;
     }
-    char* RawUrl = nullptr;
-    if (curl_url_get(Parsed.get(), CURLUPART_URL, &RawUrl, 0) != CURLUE_OK)
+    const size_t SchemeEnd = Utf8.find(':');
+    if (Utf8.compare(SchemeEnd, 3, "://") != 0)
     {
         return std::nullopt;
     }
-    const std::unique_ptr<char, FCurlFree> Normalised(RawUrl);
-    return std::string(Normalised.get());
+    char* RawHost = nullptr;
+    if (curl_url_get(Parsed.get(), CURLUPART_HOST, &RawHost, 0) != CURLUE_OK)
+    {
+        return std::nullopt;
+    }
+    const std::unique_ptr<char, FCurlFree> Host(RawHost);
+    if (WrittenHost(Utf8) != std::string_view(Host.get()))
+    {
+        return std::nullopt;
+    }
+    return Utf8;
 }
 } // namespace
 
@@ -98,7 +129,7 @@ float SanitizeHttpTimeout(float TimeoutSeconds)
 std::optional<FHttpTransferPlan> MakeHttpTransferPlan(const FString& URL, const FString& Verb,
                                                       float TimeoutSeconds)
 {
-    std::optional<std::string> Url = NormaliseHttpUrl(URL);
+    std::optional<std::string> Url = CheckHttpUrl(URL);
     if (!Url)
     {
         return std::nullopt;

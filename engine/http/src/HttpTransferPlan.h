@@ -8,7 +8,8 @@
 // What the worker needs to send one request, checked on the game thread before anything is sent.
 struct FHttpTransferPlan
 {
-    // An absolute http or https URL, as UTF-8, normalised by libcurl's URL parser.
+    // An absolute http or https URL: the caller's text as UTF-8, checked by libcurl's URL parser but
+    // not rewritten by it.
     std::string Url;
     // An HTTP token; empty means GET.
     std::string Verb;

@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,12 @@ TEST_F(HttpRequestTest, UnsendableUrlCompletesLaterAsNotConnected)
         TEXT("http://"),
         TEXT("gopher://127.0.0.1/"),
         FString::FromAscii("http://127.0.0.1:" + Port + "/hello\r\nX-Injected: 1"),
+        // libcurl would complete these, or send them to a host written otherwise.
+        FString::FromAscii("http:/127.0.0.1:" + Port + "/hello"),
+        FString::FromAscii("http:///127.0.0.1:" + Port + "/hello"),
+        FString::FromAscii("http://127.1:" + Port + "/hello"),
+        FString::FromAscii("http://0x7f.0.0.1:" + Port + "/hello"),
+        FString::FromAscii("http://2130706433:" + Port + "/hello"),
     };
     // A NUL must not cut the URL down to the valid part before it.
     std::u16string WithNul = Server->Url("/hello").Str();
@@ -157,6 +165,38 @@ TEST_F(HttpRequestTest, UnsendableUrlCompletesLaterAsNotConnected)
         EXPECT_FALSE(Outcome->bConnected);
         EXPECT_FALSE(Outcome->bHasResponse);
         EXPECT_EQ(FHttpModule::Get().GetPendingRequestCount(), PendingBefore);
+    }
+}
+
+TEST_F(HttpRequestTest, RequestTargetIsTheUrlsOwnPathAndQuery)
+{
+    // The loopback server echoes the request target it received. Only what HTTP itself requires
+    // changes: an empty path is "/", the fragment stays with the client and non-ASCII is
+    // percent-encoded.
+    const struct
+    {
+        const char* Suffix;
+        const char* Target;
+    } Cases[] = {
+        {"/x/../../etc/passwd", "/x/../../etc/passwd"},
+        {"/./a//b/%2e%2e/c", "/./a//b/%2e%2e/c"},
+        {"/q?a=1&b=%20", "/q?a=1&b=%20"},
+        {"", "/"},
+        {"?only=query", "/?only=query"},
+        {"/frag#part", "/frag"},
+        {"/caf\xC3\xA9", "/caf%c3%a9"},
+    };
+    const std::string Base = "http://127.0.0.1:" + std::to_string(Server->Port);
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Suffix);
+        const TSharedPtr<FOutcome> Outcome = Get(StringConv::FromUtf8(Base + Case.Suffix));
+        ASSERT_TRUE(Finish(Outcome));
+        ASSERT_TRUE(Outcome->bConnected);
+        // libcurl versions differ in the letter case of percent-encoding.
+        std::string Body = StringConv::ToUtf8(Outcome->Body);
+        std::transform(Body.begin(), Body.end(), Body.begin(), [](char C) { return std::tolower(C); });
+        EXPECT_EQ(Body, std::string("fallback ") + Case.Target);
     }
 }
 
@@ -295,7 +335,7 @@ TEST_F(HttpRequestTest, RequestCanBeSentAgainFromItsOwnDelegate)
     Request->SetURL(Server->Url("/status/404"));
     std::vector<int32> Codes;
     Request->OnProcessRequestComplete().BindLambda(
-        [this, &Codes](FHttpRequestPtr Req, FHttpResponsePtr Response, bool)
+        [&Codes](FHttpRequestPtr Req, FHttpResponsePtr Response, bool)
         {
             Codes.push_back(Response.IsValid() ? Response->GetResponseCode() : 0);
             if (Codes.size() == 1)

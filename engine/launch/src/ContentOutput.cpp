@@ -14,6 +14,23 @@ void FContentOutput::WriteLine(const FString& Line)
     std::fflush(stdout);
 }
 
+FString FContentOutput::ShowControls(const FString& Text)
+{
+    FString Shown;
+    for (TCHAR Char : Text.View())
+    {
+        if (Char < 0x20 || (Char >= 0x7F && Char <= 0x9F))
+        {
+            Shown += FString::Printf(TEXT("\\x%02X"), static_cast<uint32>(Char));
+        }
+        else
+        {
+            Shown.AppendChar(Char);
+        }
+    }
+    return Shown;
+}
+
 void FContentOutput::WindowTitle(const FString& Title, const FString& Caption) const
 {
     if (bJson)
@@ -23,7 +40,7 @@ void FContentOutput::WindowTitle(const FString& Title, const FString& Caption) c
     }
     else
     {
-        WriteLine(TEXT("Window title: ") + Title);
+        WriteLine(ShowControls(TEXT("Window title: ") + Title));
     }
 }
 
@@ -62,8 +79,8 @@ void FContentOutput::CallOutputs(const FString& CallLabel, const TArray<FNamedVa
     }
     for (const FNamedValue& Named : Outputs)
     {
-        WriteLine(CallLabel + TEXT(" ") + Named.Property->GetName() + TEXT("=") +
-                  PropertyValues::ExportText(*Named.Property, Named.Value));
+        WriteLine(ShowControls(CallLabel + TEXT(" ") + Named.Property->GetName() + TEXT("=") +
+                               PropertyValues::ExportText(*Named.Property, Named.Value)));
     }
 }
 
@@ -77,5 +94,5 @@ void FContentOutput::Report(const FString& EventName, const FString& SignatureNa
                   TEXT(",\"params\":") + JsonMembers(Params) + TEXT("}"));
         return;
     }
-    WriteLine(EventName + TEXT(" from ") + CallLabel + TEXT(":") + TextMembers(Params));
+    WriteLine(ShowControls(EventName + TEXT(" from ") + CallLabel + TEXT(":") + TextMembers(Params)));
 }

@@ -6,6 +6,7 @@
 #include "Engine/World.h"
 #include "HttpModule.h"
 #include "Misc/CoreDelegates.h"
+#include "Misc/DateTime.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "UObject/UObjectGlobals.h"
@@ -29,6 +30,8 @@ void FEngineLoop::PreInit()
         // launcher was started in.
         [[maybe_unused]] const TSysResult<void> Entered = UnixSystem::ChangeDirectory(BaseDir.c_str());
     }
+    // Before any timed work: the first local-time reading would otherwise read the zone from disk.
+    FDateTime::LoadLocalTimeZone();
     ProcessNewlyLoadedUObjects();
     FModuleManager::Get().LoadAllStaticallyLinkedModules();
 }

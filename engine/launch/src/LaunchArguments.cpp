@@ -1,7 +1,7 @@
 #include "Launch/LaunchArguments.h"
 
 #include "Containers/StringConv.h"
-#include "Misc/FileHelper.h"
+#include "Launch/CommandLineText.h"
 #include "Misc/Paths.h"
 
 #include <charconv>
@@ -38,10 +38,10 @@ bool ParseLaunchArguments(int Argc, const char* const* Argv, FLaunchOptions& Out
         {
             if (Index + 1 >= Argc)
             {
-                OutError = StringConv::FromUtf8(Option) + TEXT(" needs a value");
+                OutError = CommandLineText::Decode(Option) + TEXT(" needs a value");
                 return false;
             }
-            Out = StringConv::FromUtf8(Argv[++Index]);
+            Out = CommandLineText::Decode(Argv[++Index]);
             return true;
         };
         FString Text;
@@ -86,7 +86,7 @@ bool ParseLaunchArguments(int Argc, const char* const* Argv, FLaunchOptions& Out
                 return false;
             }
             TArray<FString> Lines;
-            if (!FPaths::FileExists(Text) || !FFileHelper::LoadFileToStringArray(Lines, *Text))
+            if (!FPaths::FileExists(Text) || !CommandLineText::LoadLines(Text, Lines))
             {
                 OutError = TEXT("cannot read the content file '") + Text + TEXT("'");
                 return false;
@@ -96,7 +96,7 @@ bool ParseLaunchArguments(int Argc, const char* const* Argv, FLaunchOptions& Out
         }
         else
         {
-            OutError = TEXT("unknown option '") + StringConv::FromUtf8(Arg) + TEXT("'");
+            OutError = TEXT("unknown option '") + CommandLineText::Decode(Arg) + TEXT("'");
             return false;
         }
     }

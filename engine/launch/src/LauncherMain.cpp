@@ -3,6 +3,7 @@
 #include "Containers/StringConv.h"
 #include "Engine/GameEngine.h"
 #include "Launch/ContentCall.h"
+#include "Launch/ContentOutput.h"
 #include "Launch/ContentRunner.h"
 #include "Launch/EngineLoop.h"
 #include "Launch/LaunchArguments.h"
@@ -17,19 +18,7 @@ namespace
 // they cannot steer the terminal.
 void PrintError(const FString& Message)
 {
-    FString Shown;
-    for (TCHAR Char : Message.View())
-    {
-        if (Char < 0x20 || Char == 0x7F)
-        {
-            Shown += FString::Printf(TEXT("\\x%02X"), static_cast<uint32>(Char));
-        }
-        else
-        {
-            Shown.AppendChar(Char);
-        }
-    }
-    std::fprintf(stderr, "Vellamor: %s\n", StringConv::ToUtf8(Shown).c_str());
+    std::fprintf(stderr, "Vellamor: %s\n", StringConv::ToUtf8(FContentOutput::ShowControls(Message)).c_str());
 }
 
 void PrintWindowTitle(const FContentOutput& Output)

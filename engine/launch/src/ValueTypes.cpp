@@ -219,13 +219,17 @@ struct TCommandLineValue<FDateTime>
 {
     static bool FromText(const FProperty&, const FString& Text, FDateTime& Out, FString& OutError)
     {
+        // Ticks outside the years 1 to 9999 have no ISO form to print or read back.
         int64 Ticks = 0;
         if (ParseNumber(Text, Ticks))
         {
-            Out = FDateTime(Ticks);
-            return true;
+            if (Ticks >= FDateTime::MinValue().GetTicks() && Ticks <= FDateTime::MaxValue().GetTicks())
+            {
+                Out = FDateTime(Ticks);
+                return true;
+            }
         }
-        if (FDateTime::ParseIso8601(Text, Out))
+        else if (FDateTime::ParseIso8601(Text, Out))
         {
             return true;
         }

@@ -105,6 +105,10 @@ TEST(ContentCallTest, LeftOutValuesAreEmptyAndTicksAndNanAreAccepted)
     EXPECT_EQ(Parms.Value<FDateTime>(5).GetTicks(), 42);
     EXPECT_TRUE(std::isnan(Parms.Value<float>(4)));
     EXPECT_EQ(Call.UnboundDelegates.Num(), 1);
+
+    // The last tick of year 9999 still has its ISO form.
+    FContentCall Last = Parse(TEXT("ContentTestLibrary.Values When=3155378975999999999"));
+    EXPECT_EQ(Last.Parms->Value<FDateTime>(5), FDateTime::MaxValue());
 }
 
 TEST(ContentCallTest, RejectsWhatIsNotItsType)
@@ -117,6 +121,10 @@ TEST(ContentCallTest, RejectsWhatIsNotItsType)
         TEXT("ContentTestLibrary.Values Big=+-12"),
         TEXT("ContentTestLibrary.Values Ratio=fast"),
         TEXT("ContentTestLibrary.Values When=2026-13-01T00:00:00"),
+        // Ticks with no ISO form: before year 1, after year 9999.
+        TEXT("ContentTestLibrary.Values When=-1"),
+        TEXT("ContentTestLibrary.Values When=3155378976000000000"),
+        TEXT("ContentTestLibrary.Values Data={\"a\":\"x\"} When=9223372036854775807"),
         TEXT("ContentTestLibrary.Values Color=[1,2,3]"),
         TEXT("ContentTestLibrary.Values Data=[\"a\"]"),
         TEXT("ContentTestLibrary.Values Data={\"a\": 1}"),

@@ -1,6 +1,7 @@
 #include "HAL/PlatformProcess.h"
 
 #include "Containers/StringConv.h"
+#include "Misc/Paths.h"
 #include "Unix/ProcessSpawn.h"
 #include "Windows/CommandLineToArgv.h"
 
@@ -30,10 +31,12 @@ FProcHandle FPlatformProcess::CreateProc(const TCHAR* URL, const TCHAR* Parms, b
         return FProcHandle();
     }
 
-    // Text without an exact UTF-8 form (an unpaired surrogate) is refused: a stand-in character would
-    // name another program or change an argument.
+    // The program is a path: the raw bytes of a name that is not UTF-8 travel as their stand-ins and
+    // go back to the same bytes. Any other text without an exact form (another unpaired surrogate in a
+    // path or an argument) is refused: a stand-in character would name another program or change an
+    // argument.
     PlatformSpawn::FSpawnRequest Request;
-    if (!StringConv::ToUtf8Exact(std::u16string_view(URL), Request.ExecPath))
+    if (*URL == 0 || !FPaths::ToNativePath(FString(URL), Request.ExecPath))
     {
         return FProcHandle();
     }
@@ -48,8 +51,8 @@ FProcHandle FPlatformProcess::CreateProc(const TCHAR* URL, const TCHAR* Parms, b
             }
         }
     }
-    if (OptionalWorkingDirectory != nullptr &&
-        !StringConv::ToUtf8Exact(std::u16string_view(OptionalWorkingDirectory), Request.WorkingDirectory))
+    if (OptionalWorkingDirectory != nullptr && *OptionalWorkingDirectory != 0 &&
+        !FPaths::ToNativePath(FString(OptionalWorkingDirectory), Request.WorkingDirectory))
     {
         return FProcHandle();
     }

@@ -8,6 +8,12 @@ namespace Cairnbox
 {
 bool StartThroughShell(const FString& FilePath, const FString& Arguments, bool bWithAdminRights)
 {
+    // The shell takes the argument text as C text: a NUL would cut it short and start the program with
+    // only the words before it, as if that were the whole request.
+    if (Arguments.View().find(u'\0') != std::u16string_view::npos)
+    {
+        return false;
+    }
     SHELLEXECUTEINFOW Info;
     std::memset(&Info, 0, sizeof Info);
     Info.cbSize = sizeof Info;

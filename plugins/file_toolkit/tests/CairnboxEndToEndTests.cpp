@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
+#include <thread>
+
+namespace fs = std::filesystem;
 
 TEST(CairnboxEndToEndTest, AsyncStartReportsCompletedFromTheExecutablesFolder)
 {
@@ -44,4 +50,44 @@ TEST(CairnboxEndToEndTest, PlainRunReportsItsResult)
         SplitLines(Result.Stdout),
         (std::vector<std::string>{"Window title: Morvanta", "CairnboxBPLibrary.RunExeFile ReturnValue=true",
                                   "CairnboxBPLibrary.RunFileWithOptions ReturnValue=false"}));
+}
+
+TEST(CairnboxEndToEndTest, APathThatIsNotUtf8StartsExactlyTheFileItNames)
+{
+    // "x\xff" and its lossy reading "x?" are two programs; each notes its start in a file of its own.
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
+    const fs::path Bin = Install.Root / "bin";
+    fs::create_directories(Bin);
+    for (const auto& [Name, Note] : {std::pair{"x\xff", "ran-ff"}, std::pair{"x?", "ran-q"}})
+    {
+        Install.Write((fs::path("bin") / Name).string(),
+                      "#!/bin/sh\necho started >> '" + (Install.Root / Note).string() + "'\n");
+        ::chmod((Bin / Name).c_str(), 0755);
+    }
+    const std::string Raw = (Bin / "x\xff").string();
+    const std::string StandIn = (Bin / "x").string() + "\\udcff";
+    Install.Write("calls.txt", "CairnboxBPLibrary.RunExeFile FilePath=" + Raw + "\n");
+
+    const FProcessResult Result =
+        Install.Run({"--call", "CairnboxBPLibrary.RunExeFile FilePath=" + Raw, "--content",
+                     (Install.Root / "calls.txt").string(), "--call",
+                     "CairnboxBPLibrary.RunFileWithOptions InFilePath=\"" + StandIn + "\""});
+    ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
+    EXPECT_EQ(
+        SplitLines(Result.Stdout),
+        (std::vector<std::string>{"Window title: Morvanta", "CairnboxBPLibrary.RunExeFile ReturnValue=true",
+                                  "CairnboxBPLibrary.RunExeFile ReturnValue=true",
+                                  "CairnboxBPLibrary.RunFileWithOptions ReturnValue=true"}));
+    const auto Starts = [&]
+    {
+        std::ifstream Notes(Install.Root / "ran-ff");
+        return SplitLines(std::string(std::istreambuf_iterator<char>(Notes), {})).size();
+    };
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Starts() < 3 && std::chrono::steady_clock::now() < Deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(Starts(), 3u);
+    EXPECT_FALSE(fs::exists(Install.Root / "ran-q"));
 }

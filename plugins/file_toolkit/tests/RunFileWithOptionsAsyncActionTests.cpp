@@ -93,6 +93,14 @@ TEST_F(RunFileWithOptionsAsyncActionTest, ShellFailureIsReportedWithoutThePath)
     EXPECT_FALSE(ProbeRecordExists(Program));
 }
 
+TEST_F(RunFileWithOptionsAsyncActionTest, ANulInTheArgumentsIsReportedAsAFailedStart)
+{
+    const std::u16string Arguments(u"--safe\0 --dangerous", 20);
+    EXPECT_EQ(RunAsContent(Text(Program), FString(Arguments), false),
+              (FHeard{{false, Text("The file failed to run.")}}));
+    EXPECT_FALSE(ProbeRecordExists(Program));
+}
+
 TEST_F(RunFileWithOptionsAsyncActionTest, WithoutHandlersTheFileStillStarts)
 {
     URunFileWithOptionsAsyncAction* Action =

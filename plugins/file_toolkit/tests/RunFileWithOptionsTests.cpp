@@ -80,6 +80,20 @@ TEST_F(RunFileWithOptionsTest, NoFileMeansFalseWithoutAskingTheShell)
     EXPECT_EQ(Shell.Calls.Num(), 0);
 }
 
+TEST_F(RunFileWithOptionsTest, ANulInTheArgumentsStartsNothing)
+{
+    // A start with only the words before the NUL would pass for the whole request.
+    const std::u16string Arguments(u"--safe\0 --dangerous", 20);
+    for (const bool bAdmin : {false, true})
+    {
+        SCOPED_TRACE(bAdmin);
+        EXPECT_FALSE(UCairnboxBPLibrary::RunFileWithOptions(Text(Program), FString(Arguments), bAdmin));
+        EXPECT_FALSE(CallReflected<&UCairnboxBPLibrary::RunFileWithOptions>(Text(Program), FString(Arguments),
+                                                                            bAdmin));
+    }
+    EXPECT_FALSE(ProbeRecordExists(Program));
+}
+
 TEST_F(RunFileWithOptionsTest, ResultIsWhatTheShellReports)
 {
     FRecordingShellBackend Shell;

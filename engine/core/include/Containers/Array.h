@@ -79,7 +79,9 @@ public:
         return It == Items.end() ? INDEX_NONE : static_cast<int32>(It - Items.begin());
     }
 
-    bool operator==(const TArray& Other) const = default;
+    // Written out rather than defaulted: a body is only instantiated when used, so the element type may
+    // still be incomplete where the array is a member (a JSON value holds an array of its own members).
+    bool operator==(const TArray& Other) const { return Items == Other.Items; }
 
     auto begin() { return Items.begin(); }
     auto end() { return Items.end(); }

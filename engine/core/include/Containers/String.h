@@ -104,9 +104,10 @@ public:
     FString TrimStartAndEnd() const;
 
     // Type-checked printf: the format must be a string literal, so outside text can only ever be an
-    // argument. Supports %s (FString or TCHAR*), %d and %i (signed integers), %u, %x and %X (unsigned
-    // integers, with an optional 0 flag and width), %c and %%. A mismatched or missing argument is a
-    // programming error and fails a check.
+    // argument. Supports %s (FString or TCHAR*), %d and %i (integers), %u, %x and %X (integers, with an
+    // optional 0 flag and width), %c and %%. As in C, %u, %x and %X print a signed argument as the
+    // unsigned integer of its promoted width: int32(-1) gives FFFFFFFF. A text argument where a number
+    // belongs (or the reverse), or a missing argument, is a programming error and fails a check.
     template <size_t N, typename... ArgTypes>
     static FString Printf(const TCHAR (&Format)[N], const ArgTypes&... Args);
 
@@ -141,7 +142,12 @@ private:
         }
         else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>)
         {
-            return {FFormatArg::Signed, static_cast<int64>(Value), static_cast<uint64>(Value), {}};
+            // The unsigned reading keeps the promoted width of the argument, as C's does.
+            using FPromotedUnsigned = std::make_unsigned_t<decltype(+Value)>;
+            return {FFormatArg::Signed,
+                    static_cast<int64>(Value),
+                    static_cast<uint64>(static_cast<FPromotedUnsigned>(Value)),
+                    {}};
         }
         else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>)
         {

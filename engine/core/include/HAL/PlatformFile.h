@@ -84,7 +84,9 @@ public:
     // A regular file opened for writing, created (plain permissions) when missing; emptied unless
     // bAppend, which puts the position at its end instead. Null for a read-only file, a folder or any
     // other failure. Without bAllowRead the file must not be open anywhere else, this process included:
-    // a file that another descriptor holds open gives null, where the file system can tell.
+    // a file that another descriptor holds open gives null. Where the file system grants leases that is
+    // seen for every process of the machine; elsewhere for the processes whose open files this one may
+    // read under /proc (all of its PID namespace for root).
     virtual IFileHandle* OpenWrite(const TCHAR* Filename, bool bAppend = false, bool bAllowRead = false) = 0;
 
     // Removes a file, or a link as a link. Fails for a folder and for a read-only file, as the

@@ -42,11 +42,18 @@ public:
 
     static bool Validate(int32 Year, int32 Month, int32 Day, int32 Hour, int32 Minute, int32 Second,
                          int32 Millisecond);
+    // The first and last moments the calendar forms cover: 0001-01-01T00:00:00 and the last tick of
+    // 9999-12-31.
+    static FDateTime MinValue() { return FDateTime(0); }
+    static FDateTime MaxValue();
     // Local wall-clock time, millisecond resolution.
     static FDateTime Now();
+    // Reads the local time zone now. Without it the first Now() reads the zone from disk, inside the
+    // interval that its caller may be timing; the engine loads it at start-up.
+    static void LoadLocalTimeZone();
     // UTC, millisecond resolution.
     static FDateTime UtcNow();
-    // Seconds since 1970-01-01 00:00:00 UTC.
+    // Seconds since 1970-01-01 00:00:00 UTC; a time beyond the range of the ticks saturates.
     static FDateTime FromUnixTimestamp(int64 UnixTime);
 
     int64 GetTicks() const { return Ticks; }

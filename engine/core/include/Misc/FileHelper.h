@@ -31,6 +31,10 @@ struct FFileHelper
     static bool LoadFileToStringArray(TArray<FString>& Result, const TCHAR* Filename,
                                       int64 MaxBytes = MaxLoadableFileBytes - 1);
 
+    // Reads the whole file as it stands, for readers that decode its bytes by rules of their own.
+    // Limits and failures as LoadFileToString.
+    static bool LoadFileToArray(TArray<uint8>& Result, const TCHAR* Filename);
+
     // Files of this many bytes or more are never loaded: their text would not fit FString's lengths.
     static constexpr int64 MaxLoadableFileBytes = int64(1) << 31;
 

@@ -4,11 +4,11 @@
 #include "Unix/DirectoryReader.h"
 #include "Unix/FileCopy.h"
 #include "Unix/NativePath.h"
+#include "Unix/OtherDescriptors.h"
 #include "Unix/UnixFileHandle.h"
 #include "Unix/UnixSystem.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -209,21 +209,10 @@ IFileHandle* FUnixPlatformFile::OpenWrite(const TCHAR* Filename, bool bAppend, b
     }
     if (!bAllowRead)
     {
-        // A write lease is granted only while no other descriptor has the file open, in any process:
-        // the nearest Linux form of opening without sharing. File systems without leases cannot tell,
-        // and the file is then taken as free. Should another program open the file while the lease is
-        // held, the kernel tells this process with a signal: SIGIO by default, which would end it;
-        // SIGURG is ignored unless handled. Without that signal no lease is taken.
-        const TSysResult<void> Lease = UnixSystem::SetOwnerSignal(File->Get(), SIGURG)
-                                           ? UnixSystem::SetLease(File->Get(), F_WRLCK)
-                                           : TSysResult<void>(FSysError{EINVAL, "fcntl(F_SETSIG)"});
-        if (!Lease && (Lease.Errno() == EAGAIN || Lease.Errno() == EBUSY))
+        // Opening without sharing fails while any other descriptor has the file open, in any process.
+        if (OtherDescriptors::IsOpenElsewhere(File->Get(), *Status))
         {
             return nullptr;
-        }
-        if (Lease)
-        {
-            [[maybe_unused]] const TSysResult<void> Released = UnixSystem::SetLease(File->Get(), F_UNLCK);
         }
     }
     if (!UnixSystem::SetStatusFlags(File->Get(), 0))

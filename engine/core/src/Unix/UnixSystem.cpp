@@ -283,6 +283,11 @@ TSysResult<void> ChangeDirectory(const char* Path)
     return Done(Retry([&] { return ::chdir(Path); }), "chdir");
 }
 
+int GetProcessId()
+{
+    return static_cast<int>(::getpid());
+}
+
 TSysResult<void> GetRandom(void* Buffer, size_t Size)
 {
     auto* Bytes = static_cast<char*>(Buffer);

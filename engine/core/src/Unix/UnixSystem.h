@@ -91,6 +91,8 @@ TSysResult<void> Close(FFileDescriptor& File);
 TSysResult<std::string> ReadLink(const char* Path);
 TSysResult<std::string> GetWorkingDirectory();
 TSysResult<void> ChangeDirectory(const char* Path);
+// The calling process's id; getpid cannot fail.
+int GetProcessId();
 // Fills the whole buffer from the kernel's cryptographic generator.
 TSysResult<void> GetRandom(void* Buffer, size_t Size);
 } // namespace UnixSystem

@@ -25,6 +25,9 @@ public:
     void Report(const FString& EventName, const FString& SignatureName, const FString& CallLabel,
                 const TArray<FNamedValue>& Params) const;
     static void WriteLine(const FString& Line);
+    // Text as a terminal should show it: every control character (U+0000-U+001F, U+007F-U+009F) as
+    // \xNN, so that text from outside can neither steer the terminal nor start a line of its own.
+    static FString ShowControls(const FString& Text);
 
 private:
     bool bJson;

@@ -1,4 +1,5 @@
 #include "Containers/StringConv.h"
+#include "Misc/Paths.h"
 #include "Unix/ExecutableLookup.h"
 #include "Unix/ProcessSpawn.h"
 #include "Unix/UnixSystem.h"
@@ -88,7 +89,9 @@ public:
             return Fail(Info, SE_ERR_NOASSOC);
         }
         std::string File;
-        if (!StringConv::ToUtf8Exact(std::u16string_view(Info.lpFile), File) || File.empty() ||
+        // Paths keep the raw bytes of names that are not UTF-8 (see FPaths::ToNativePath).
+        if (Info.lpFile == nullptr || *Info.lpFile == 0 ||
+            !FPaths::ToNativePath(FString(Info.lpFile), File) ||
             !UnixSystem::StatAt(UnixSystem::CurrentDirectory(), File.c_str(), ESymlinks::Follow))
         {
             return Fail(Info, SE_ERR_FNF);
@@ -98,8 +101,8 @@ public:
 
         FSpawnRequest Request;
         Request.bDetached = true;
-        if (Info.lpDirectory != nullptr &&
-            !StringConv::ToUtf8Exact(std::u16string_view(Info.lpDirectory), Request.WorkingDirectory))
+        if (Info.lpDirectory != nullptr && *Info.lpDirectory != 0 &&
+            !FPaths::ToNativePath(FString(Info.lpDirectory), Request.WorkingDirectory))
         {
             return Fail(Info, SE_ERR_FNF);
         }

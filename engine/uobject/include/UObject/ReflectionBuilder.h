@@ -243,7 +243,7 @@ struct FPackageRegistrant
         static UClass* Class = nullptr;                                                                      \
         if (Class == nullptr)                                                                                \
         {                                                                                                    \
-            ConstructNativeClass<ClassName>(Class, TEXT(PackageName), TEXT(#ClassName) + 1, ClassFlags,      \
+            ConstructNativeClass<ClassName>(Class, TEXT(PackageName), &TEXT(#ClassName)[1], ClassFlags,      \
                                             &DescribeClass_##ClassName);                                     \
         }                                                                                                    \
         return Class;                                                                                        \
@@ -275,7 +275,7 @@ struct FPackageRegistrant
         if (Struct == nullptr)                                                                               \
         {                                                                                                    \
             Struct = ReflectionPrivate::NewStruct(                                                           \
-                FString(TEXT(PackageName)), FString(TEXT(#StructName) + 1),                                  \
+                FString(TEXT(PackageName)), FString(&TEXT(#StructName)[1]),                                  \
                 static_cast<int32>(sizeof(StructName)), static_cast<int32>(alignof(StructName)),             \
                 MakeStructOps<StructName>());                                                                \
             TStructBuilder<StructName> Builder(Struct);                                                      \

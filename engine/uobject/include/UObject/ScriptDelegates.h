@@ -94,7 +94,7 @@ public:
 
 // The reflected signature of a delegate type is set when its package is built.
 #define DYNAMIC_DELEGATE_BODY(TypeName, ...)                                                                 \
-    static constexpr const TCHAR* SignatureBaseName = TEXT(#TypeName) + 1;                                   \
+    static constexpr const TCHAR* SignatureBaseName = &TEXT(#TypeName)[1];                                   \
     static UFunction*& SignatureSlot()                                                                       \
     {                                                                                                        \
         static UFunction* Signature = nullptr;                                                               \
