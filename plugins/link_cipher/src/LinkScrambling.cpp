@@ -4,6 +4,7 @@
 #include "Misc/Base64.h"
 #include "Misc/CString.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -40,10 +41,33 @@ uint8 LinkScrambling::KeyByte(const FString& Key)
 
 FString LinkScrambling::Scramble(const FString& Link, uint8 Key)
 {
-    std::string Utf8 = StringConv::ToUtf8(Link);
-    auto* Bytes = reinterpret_cast<uint8*>(Utf8.data());
-    CombineWithKey(Bytes, Utf8.size(), Key);
-    return FBase64::Encode(Bytes, static_cast<uint32>(Utf8.size()));
+    // A long link goes through in pieces, so that only the result is ever as large as the link: the
+    // Base64 of bytes cut at multiples of three is the Base64 of the whole, and a piece never ends
+    // between the two halves of a surrogate pair, which convert together.
+    constexpr size_t PieceUnits = 16 * 1024;
+    const std::u16string_view Units = Link.View();
+    FString Result;
+    Result.Reserve(static_cast<int32>(std::min<size_t>((Units.size() + 2) / 3 * 4, INT32_MAX)));
+    std::string Pending;
+    size_t Pos = 0;
+    while (Pos < Units.size())
+    {
+        size_t Count = std::min(PieceUnits, Units.size() - Pos);
+        if (Pos + Count < Units.size() && Units[Pos + Count - 1] >= 0xD800 &&
+            Units[Pos + Count - 1] <= 0xDBFF)
+        {
+            --Count;
+        }
+        Pending += StringConv::ToUtf8(Units.substr(Pos, Count));
+        Pos += Count;
+        // Bytes that do not fill a group of three wait for the next piece, unless this was the last.
+        const size_t Ready = Pos < Units.size() ? Pending.size() / 3 * 3 : Pending.size();
+        auto* Bytes = reinterpret_cast<uint8*>(Pending.data());
+        CombineWithKey(Bytes, Ready, Key);
+        Result += FBase64::Encode(Bytes, static_cast<uint32>(Ready));
+        Pending.erase(0, Ready);
+    }
+    return Result;
 }
 
 FString LinkScrambling::Unscramble(const FString& Text, uint8 Key)
