@@ -86,7 +86,7 @@ protected:
         EXPECT_TRUE(fs::exists(Dir.Native("outside-file.txt")));
     }
 
-    FScratchDir Dir;
+    FTempFolder Dir;
 };
 } // namespace
 
@@ -127,7 +127,7 @@ TEST_F(FTrappedTree, IterateDirectoryReportsEachDirectEntryAsWhatItNames)
 
 TEST(DirectoryWalkTest, KeysKeepTheFolderTextAsGivenWithOneSeparator)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     fs::create_directories(Dir.Native("pack/Data"));
     Dir.Write("pack/a.txt", "a");
     Dir.Write("pack/Data/b.bin", "b");
@@ -150,7 +150,7 @@ TEST(DirectoryWalkTest, KeysKeepTheFolderTextAsGivenWithOneSeparator)
 
 TEST(DirectoryWalkTest, AnExtensionKeepsOnlyNamesEndingInIt)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     fs::create_directories(Dir.Native("d/e"));
     Dir.Write("d/a.txt", "");
     Dir.Write("d/e/b.TXT", "");
@@ -164,7 +164,7 @@ TEST(DirectoryWalkTest, AnExtensionKeepsOnlyNamesEndingInIt)
 
 TEST(DirectoryWalkTest, WalksOfMissingPathsAndFilesFindNothing)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     const FString File = Dir.Write("file.txt", "x");
     EXPECT_EQ(Found(Dir.Path("missing")).Num(), 0);
     EXPECT_EQ(Found(File).Num(), 0);
@@ -177,7 +177,7 @@ TEST(DirectoryWalkTest, WalksOfMissingPathsAndFilesFindNothing)
 
 TEST(DirectoryWalkTest, AVisitorThatAnswersFalseStopsTheWalk)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     fs::create_directory(Dir.Native("sub"));
     Dir.Write("a", "");
     Dir.Write("b", "");
@@ -192,7 +192,7 @@ TEST(DirectoryWalkTest, AVisitorThatAnswersFalseStopsTheWalk)
 
 TEST(DirectoryWalkTest, ALargeFolderIsListedWhole)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     fs::create_directory(Dir.Native("many"));
     // More entries than one batch of the directory reader holds.
     for (int Index = 0; Index < 3000; ++Index)
@@ -206,7 +206,7 @@ TEST(DirectoryWalkTest, ALargeFolderIsListedWhole)
 
 TEST(DirectoryWalkTest, ATreeLongerThanAnyFullPathIsWalkedAndDeletedWhole)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     // 200 levels of a 31-byte name: over 6000 bytes, more than PATH_MAX, reachable only relative to
     // the folders' descriptors.
     const std::string Level = "a-folder-name-of-thirty-one-by";
@@ -239,7 +239,7 @@ TEST(DirectoryWalkTest, ATreeLongerThanAnyFullPathIsWalkedAndDeletedWhole)
 
 TEST(DeleteDirectoryRecursivelyTest, ReadOnlyFilesAndFoldersGoWithTheRest)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     fs::create_directories(Dir.Native("tree/a/b"));
     for (const char* Name : {"tree/x.txt", "tree/a/y.txt", "tree/a/b/z.txt"})
     {
@@ -253,7 +253,7 @@ TEST(DeleteDirectoryRecursivelyTest, ReadOnlyFilesAndFoldersGoWithTheRest)
 
 TEST(DeleteDirectoryRecursivelyTest, WhatIsNoFolderIsLeftAlone)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     const FString File = Dir.Write("file.txt", "kept");
     EXPECT_FALSE(PlatformFile().DeleteDirectoryRecursively(*File));
     EXPECT_TRUE(fs::exists(Dir.Native("file.txt")));
@@ -267,7 +267,7 @@ TEST(DeleteDirectoryRecursivelyTest, WhatIsNoFolderIsLeftAlone)
 
 TEST(DeleteDirectoryRecursivelyTest, AnEntryThatCannotGoStopsNothingElse)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     fs::create_directories(Dir.Native("tree/held/deeper"));
     fs::create_directories(Dir.Native("tree/other"));
     Dir.Write("tree/a.txt", "a");

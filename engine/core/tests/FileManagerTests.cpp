@@ -81,7 +81,7 @@ class FileManagerTest : public ::testing::Test
 {
 protected:
     IFileManager& Manager = IFileManager::Get();
-    FScratchDir Dir;
+    FTempFolder Dir;
     FRecordingSleeper Sleeper;
     FScopedRetrySleeper SleeperScope{Sleeper};
 };

@@ -39,7 +39,7 @@ protected:
         Status = *UnixSystem::StatFd(Own.Get());
     }
 
-    FScratchDir Dir;
+    FTempFolder Dir;
     std::string Path;
     FFileDescriptor Own;
     FFileStatus Status;

@@ -47,7 +47,7 @@ protected:
         fs::create_directory_symlink(Dir.Native(""), Dir.Native("sub/up"));
     }
 
-    FScratchDir Dir;
+    FTempFolder Dir;
 };
 
 const char* const Spellings[] = {"file.txt", "./file.txt", "sub/../file.txt",
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Spellings, FSameFileSpellings, ::testing::ValuesIn(Spel
 
 TEST(PlatformFileCopyTest, ACopyHasTheContentsOnlyAndReplacesAWritableFile)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     const FString Source = Dir.Write("source.txt", "new contents");
     const FString Dest = Dir.Write("dest.txt", "old, longer contents");
     ::chmod(Dir.Native("source.txt").c_str(), 0500);
@@ -89,7 +89,7 @@ TEST(PlatformFileCopyTest, ACopyHasTheContentsOnlyAndReplacesAWritableFile)
 
 TEST(PlatformFileCopyTest, AReadOnlyOrFolderDestinationIsNeverReplaced)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     const FString Source = Dir.Write("source.txt", "new");
     const FString Dest = Dir.Write("dest.txt", "kept");
     fs::create_directory(Dir.Native("folder"));
@@ -107,7 +107,7 @@ TEST(PlatformFileCopyTest, AReadOnlyOrFolderDestinationIsNeverReplaced)
 
 TEST(PlatformFileCopyTest, ACopyOfASparseFileKeepsItsHoles)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     const int64 Size = (int64(5) << 30) + 3;
     {
         std::ofstream Out(Dir.Native("sparse.bin"), std::ios::binary);
@@ -132,7 +132,7 @@ TEST(PlatformFileCopyTest, ACopyOfASparseFileKeepsItsHoles)
 
 TEST(PlatformFileCopyTest, AMissingOrUnreadableSourceTouchesNothing)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     const FString Dest = Dir.Write("dest.txt", "kept");
     fs::create_directory(Dir.Native("folder"));
     IPlatformFile& Platform = PlatformFile();
@@ -145,7 +145,7 @@ TEST(PlatformFileCopyTest, AMissingOrUnreadableSourceTouchesNothing)
 
 TEST(PlatformFileMoveTest, MoveNeverOverwritesAndReplaceSwapsInOneStep)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     const FString Source = Dir.Write("source.txt", "moving");
     const FString Dest = Dir.Write("dest.txt", "old");
     IPlatformFile& Platform = PlatformFile();
@@ -166,7 +166,7 @@ TEST(PlatformFileMoveTest, MoveNeverOverwritesAndReplaceSwapsInOneStep)
 
 TEST(PlatformFileMoveTest, AMoveToAnotherFileSystemCopiesThenRemovesTheSource)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     struct stat Here;
     struct stat Shm;
     if (::stat("/dev/shm", &Shm) != 0 || ::stat(Dir.Native("").c_str(), &Here) != 0 ||
@@ -195,7 +195,7 @@ TEST(PlatformFileMoveTest, AMoveToAnotherFileSystemCopiesThenRemovesTheSource)
 
 TEST(PlatformFileDeleteTest, DeleteRemovesFilesAndLinksButNotFoldersOrReadOnlyFiles)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     const FString File = Dir.Write("file.txt", "x");
     const FString Target = Dir.Write("target.txt", "kept");
     fs::create_symlink(Dir.Native("target.txt"), Dir.Native("link.txt"));
@@ -216,7 +216,7 @@ TEST(PlatformFileDeleteTest, DeleteRemovesFilesAndLinksButNotFoldersOrReadOnlyFi
 
 TEST(PlatformFileFolderTest, CreateDirectoryTreeMakesEveryMissingFolder)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     IPlatformFile& Platform = PlatformFile();
     EXPECT_TRUE(Platform.CreateDirectoryTree(*Dir.Path("a/b//c/")));
     EXPECT_TRUE(fs::is_directory(Dir.Native("a/b/c")));

@@ -74,7 +74,7 @@ struct FKindCase
 
 TEST(PlatformFileTest, FilesFoldersLinksAndMissingPathsAreToldApart)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     Dir.Write("file.txt", "hello");
     Dir.Write("empty.txt", "");
     fs::create_directory(Dir.Native("folder"));
@@ -116,7 +116,7 @@ TEST(PlatformFileTest, TheEmptyPathIsTheCurrentDirectoryAndNoFile)
 
 TEST(PlatformFileTest, RelativePathsResolveAgainstTheCurrentDirectory)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     Dir.Write("here.txt", "abc");
     const fs::path Before = fs::current_path();
     fs::current_path(Dir.Native(""));
@@ -129,7 +129,7 @@ TEST(PlatformFileTest, RelativePathsResolveAgainstTheCurrentDirectory)
 
 TEST(PlatformFileTest, ReadOnlyComesFromTheModeBitsEvenForRoot)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     const FString File = Dir.Write("file.txt", "data");
     IPlatformFile& Platform = PlatformFile();
     EXPECT_FALSE(Platform.IsReadOnly(*File));
@@ -157,7 +157,7 @@ TEST(PlatformFileTest, ReadOnlyComesFromTheModeBitsEvenForRoot)
 
 TEST(PlatformFileTest, TimeStampsAreUtcCutToWholeSecondsInAnyTimeZone)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     const FString File = Dir.Write("file.txt", "x");
     FScopedTimeZone Zone("Asia/Kathmandu");
     // 2024-03-05 12:00:00.700 UTC.
@@ -173,7 +173,7 @@ TEST(PlatformFileTest, TimeStampsAreUtcCutToWholeSecondsInAnyTimeZone)
 
 TEST(PlatformFileTest, SizesBeyondFourGibibytesAreExact)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     const int64 Size = (int64(5) << 30) + 7;
     {
         std::ofstream(Dir.Native("sparse.bin"));
@@ -195,7 +195,7 @@ TEST(PlatformFileTest, SizesBeyondFourGibibytesAreExact)
 
 TEST(PlatformFileTest, OpenReadOpensRegularFilesOnly)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     const FString File = Dir.Write("file.txt", "abcdef");
     fs::create_directory(Dir.Native("folder"));
     ASSERT_EQ(::mkfifo(Dir.Native("pipe").c_str(), 0644), 0);
@@ -218,7 +218,7 @@ TEST(PlatformFileTest, OpenReadOpensRegularFilesOnly)
 
 TEST(PlatformFileTest, OpenWriteCreatesEmptiesOrAppends)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     const FString File = Dir.Path("new.txt");
     IPlatformFile& Platform = PlatformFile();
     {
@@ -252,7 +252,7 @@ TEST(PlatformFileTest, OpenWriteCreatesEmptiesOrAppends)
 
 TEST(PlatformFileTest, OpenWriteWithoutSharingFailsWhileAnotherDescriptorHoldsTheFile)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     const FString File = Dir.Write("held.txt", "kept");
     IPlatformFile& Platform = PlatformFile();
     {
@@ -270,7 +270,7 @@ TEST(PlatformFileTest, OpenWriteWithoutSharingFailsWhileAnotherDescriptorHoldsTh
 
 TEST(PlatformFileTest, PathsThatAreNotUtf8RoundTrip)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     std::ofstream(Dir.Native("caf\xE9.txt")) << "x";
     TArray<FString> Found;
     PlatformFile().FindFilesRecursively(Found, *Dir.Path(""), nullptr);

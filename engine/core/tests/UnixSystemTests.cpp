@@ -22,7 +22,7 @@ bool IsOpen(int Fd)
 
 TEST(UnixSystemTest, AFailureKeepsTheErrnoAndTheCallsName)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     const TSysResult<FFileDescriptor> Missing =
         UnixSystem::OpenAt(Here, Dir.Native("missing").c_str(), O_RDONLY);
     ASSERT_FALSE(Missing);
@@ -42,7 +42,7 @@ TEST(UnixSystemTest, AFailureKeepsTheErrnoAndTheCallsName)
 
 TEST(UnixSystemTest, StatAtFollowsALinkOnlyWhenAsked)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     Dir.Write("file", "12345");
     ASSERT_EQ(::symlink(Dir.Native("file").c_str(), Dir.Native("link").c_str()), 0);
     const TSysResult<FFileStatus> Followed =
@@ -59,7 +59,7 @@ TEST(UnixSystemTest, StatAtFollowsALinkOnlyWhenAsked)
 
 TEST(UnixSystemTest, TheDescriptorOwnerClosesOnceAndHandsOnWhenMoved)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     Dir.Write("file", "x");
     TSysResult<FFileDescriptor> Opened = UnixSystem::OpenAt(Here, Dir.Native("file").c_str(), O_RDONLY);
     ASSERT_TRUE(Opened);
@@ -84,7 +84,7 @@ TEST(UnixSystemTest, TheDescriptorOwnerClosesOnceAndHandsOnWhenMoved)
 
 TEST(UnixSystemTest, WriteWritesEverythingAndReadStopsAtTheEnd)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     TSysResult<FFileDescriptor> File =
         UnixSystem::OpenAt(Here, Dir.Native("file").c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
     ASSERT_TRUE(File);

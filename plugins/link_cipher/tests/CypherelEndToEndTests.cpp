@@ -1,14 +1,16 @@
-#include "LauncherTestSupport.h"
+#include "TestSupport/LauncherRun.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <regex>
 
-using namespace LauncherTest;
+namespace fs = std::filesystem;
 
 namespace
 {
-std::vector<std::string> RunCalls(const FInstallation& Install, std::vector<std::string> Args)
+std::vector<std::string> RunCalls(const FInstalledLauncher& Install, std::vector<std::string> Args)
 {
     const FProcessResult Result = Install.Run(Args);
     EXPECT_EQ(Result.ExitCode, 0) << Result.Stderr;
@@ -16,9 +18,9 @@ std::vector<std::string> RunCalls(const FInstallation& Install, std::vector<std:
 }
 } // namespace
 
-TEST(LauncherCypherelEndToEndTest, ListShowsThePackageWithItsSignatureStructureAndClass)
+TEST(CypherelEndToEndTest, ListShowsThePackageWithItsSignatureStructureAndClass)
 {
-    FInstallation Install;
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     const std::vector<std::string> Lines = RunCalls(Install, {"--list"});
     const auto Start = std::find(Lines.begin(), Lines.end(), "package /Script/Cypherel");
     ASSERT_NE(Start, Lines.end());
@@ -50,9 +52,9 @@ TEST(LauncherCypherelEndToEndTest, ListShowsThePackageWithItsSignatureStructureA
                                                    "GenerateTimedKeys", "IsFileInUse"}));
 }
 
-TEST(LauncherCypherelEndToEndTest, LinksRoundTripAndAccessKeysPrintAsAList)
+TEST(CypherelEndToEndTest, LinksRoundTripAndAccessKeysPrintAsAList)
 {
-    FInstallation Install;
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     const std::vector<std::string> Lines = RunCalls(
         Install,
         {"--call", "CypherelBPLibrary.EncryptLink Link=https://patch.morvanta.example/client/ Key=42",
@@ -74,9 +76,9 @@ TEST(LauncherCypherelEndToEndTest, LinksRoundTripAndAccessKeysPrintAsAList)
         << Lines[4];
 }
 
-TEST(LauncherCypherelEndToEndTest, TimedKeysPrintAtOnceAndTheirExpiryArrivesLater)
+TEST(CypherelEndToEndTest, TimedKeysPrintAtOnceAndTheirExpiryArrivesLater)
 {
-    FInstallation Install;
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     const auto Started = std::chrono::steady_clock::now();
     const FProcessResult Result =
         Install.Run({"--json", "--wait", "20", "--call",
@@ -103,9 +105,9 @@ TEST(LauncherCypherelEndToEndTest, TimedKeysPrintAtOnceAndTheirExpiryArrivesLate
     EXPECT_LT(Seconds, 15.0);
 }
 
-TEST(LauncherCypherelEndToEndTest, TheWaitLimitEndsTheRunBeforeALateExpiry)
+TEST(CypherelEndToEndTest, TheWaitLimitEndsTheRunBeforeALateExpiry)
 {
-    FInstallation Install;
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     const std::vector<std::string> Lines =
         RunCalls(Install, {"--wait", "0.2", "--call",
                            "CypherelBPLibrary.GenerateTimedKeys NumberOfKeys=1 ExpirationTime=60"});
@@ -114,9 +116,9 @@ TEST(LauncherCypherelEndToEndTest, TheWaitLimitEndsTheRunBeforeALateExpiry)
         << Lines[1];
 }
 
-TEST(LauncherCypherelEndToEndTest, FileInUseAnswersForPathsFromTheExecutablesFolder)
+TEST(CypherelEndToEndTest, FileInUseAnswersForPathsFromTheExecutablesFolder)
 {
-    FInstallation Install;
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     Install.Write("free.bin", "data");
     Install.Write("locked.bin", "data");
     fs::permissions(Install.Root / "locked.bin", fs::perms::owner_read);
