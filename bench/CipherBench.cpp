@@ -199,10 +199,13 @@ public:
         ConsoleReporter::ReportRuns(Runs);
         for (const Run& Result : Runs)
         {
+            // With repetitions, the median stands for the benchmark.
+            const bool bCounts = Result.run_type == Run::RT_Iteration || Result.aggregate_name == "median";
             const auto Bytes = Result.counters.find("bytes_per_second");
-            if (!Result.error_occurred && Bytes != Result.counters.end() && Bytes->second.value > 0)
+            if (bCounts && !Result.error_occurred && Bytes != Result.counters.end() &&
+                Bytes->second.value > 0)
             {
-                std::string Name = Result.benchmark_name();
+                std::string Name = Result.run_name.str();
                 Name = Name.substr(0, Name.rfind("/real_time"));
                 SecondsPerMegabyte[Name] = double(1 << 20) / Bytes->second.value;
             }

@@ -1,6 +1,7 @@
 #include "Misc/Base64.h"
 
 #include <array>
+#include <cstring>
 
 namespace
 {
@@ -19,6 +20,23 @@ constexpr std::array<uint8, 128> SextetTable = []
     return Table;
 }();
 
+// Two alphabet characters for each 12-bit value, packed as the two UTF-16 code units they are written
+// as, so that three bytes become four characters in two lookups.
+const std::array<char16_t, 2 * 4096>& PairTable()
+{
+    static const std::array<char16_t, 2 * 4096> Table = []
+    {
+        std::array<char16_t, 2 * 4096> Pairs{};
+        for (uint32 Value = 0; Value < 4096; ++Value)
+        {
+            Pairs[2 * Value] = static_cast<char16_t>(Alphabet[Value >> 6]);
+            Pairs[2 * Value + 1] = static_cast<char16_t>(Alphabet[Value & 63]);
+        }
+        return Pairs;
+    }();
+    return Table;
+}
+
 // The 6-bit value of Char, or Invalid (code units above 127 included).
 uint32 SextetOf(TCHAR Char)
 {
@@ -31,15 +49,14 @@ FString FBase64::Encode(const uint8* Source, uint32 Length, EBase64Mode /*Mode*/
     // Sized once and written in place: this is on the path of every scrambled link.
     std::u16string Result((static_cast<size_t>(Length) + 2) / 3 * 4, u'=');
     TCHAR* Out = Result.data();
+    const char16_t* const Pairs = PairTable().data();
     uint32 Pos = 0;
     for (; Length - Pos >= 3; Pos += 3, Out += 4)
     {
         const uint32 Group =
             (uint32(Source[Pos]) << 16) | (uint32(Source[Pos + 1]) << 8) | uint32(Source[Pos + 2]);
-        Out[0] = static_cast<TCHAR>(Alphabet[Group >> 18]);
-        Out[1] = static_cast<TCHAR>(Alphabet[(Group >> 12) & 63]);
-        Out[2] = static_cast<TCHAR>(Alphabet[(Group >> 6) & 63]);
-        Out[3] = static_cast<TCHAR>(Alphabet[Group & 63]);
+        std::memcpy(Out, Pairs + 2 * (Group >> 12), 2 * sizeof(char16_t));
+        std::memcpy(Out + 2, Pairs + 2 * (Group & 0xFFF), 2 * sizeof(char16_t));
     }
     // A final one or two bytes; the rest of their group stays "=".
     if (Pos < Length)

@@ -1,5 +1,6 @@
 #include "CypherelBPLibrary.h"
 #include "TestSupport/ChildHoldingFile.h"
+#include "TestSupport/TempFolder.h"
 #include "TestSupport/TestText.h"
 #include "UObject/ReflectedCall.h"
 
@@ -82,26 +83,18 @@ class FileInUseTest : public testing::Test
 protected:
     void SetUp() override
     {
-        Folder = fs::temp_directory_path() /
-                 ("cypherel in use " + std::to_string(::getpid()) + "-" + std::to_string(Counter++));
-        fs::create_directories(Folder);
-        File = Folder / "data file.bin";
-        std::ofstream(File, std::ios::binary) << std::string("launcher\0data\n", 14);
+        File = Temp.Native("data file.bin");
+        Temp.Write("data file.bin", std::string_view("launcher\0data\n", 14));
         // Time stamps in the past, so that a change made now would show.
         const struct timespec Past[2] = {{1'000'000'000, 123}, {1'000'000'000, 456}};
         ASSERT_EQ(::utimensat(AT_FDCWD, File.c_str(), Past, 0), 0);
     }
-    void TearDown() override
-    {
-        fs::permissions(File, fs::perms::owner_write, fs::perm_options::add);
-        fs::remove_all(Folder);
-    }
 
     FString Path(const fs::path& Native) const { return Text(Native.string()); }
 
-    fs::path Folder;
+    FTempFolder Temp{"cypherel in use"};
+    const fs::path Folder = Temp.Root();
     fs::path File;
-    static inline int Counter = 0;
 };
 
 TEST_F(FileInUseTest, AFreeFileIsNotInUseTwiceInARowAndStaysAsItWas)

@@ -1,3 +1,4 @@
+#include "Containers/StringConv.h"
 #include "CypherelBPLibrary.h"
 #include "LinkScrambling.h"
 #include "Misc/Base64.h"
@@ -294,6 +295,53 @@ TEST_F(LinkScramblingTest, BytesThatAreNotUtf8ComeBackAsQuestionMarks)
         // "é" is C3 A9; with key byte 1 against 2 it comes back as C0 AA, an overlong form.
         const FString Scrambled = Route.Encrypt(FString(TEXT("é")), FString(TEXT("1")));
         EXPECT_EQ(Route.Decrypt(Scrambled, FString(TEXT("2"))), FString(TEXT("?")));
+    }
+}
+} // namespace
+
+namespace
+{
+// The scrambled text by its definition: the UTF-8 bytes of the whole link, combined, then Base64.
+FString ScrambledByDefinition(const FString& Link, uint8 Key)
+{
+    std::string Bytes = StringConv::ToUtf8(Link);
+    for (char& Byte : Bytes)
+    {
+        Byte = static_cast<char>(static_cast<uint8>(Byte) ^ Key);
+    }
+    return FBase64::Encode(reinterpret_cast<const uint8*>(Bytes.data()), static_cast<uint32>(Bytes.size()));
+}
+
+TEST_F(LinkScramblingTest, LongLinksScrambleAsOneWhateverFallsOnTheirPieceBoundaries)
+{
+    // Long links are converted piece by piece: pairs, lone surrogates and multi-byte characters at every
+    // offset around the pieces' seams must come out as the whole link's bytes would.
+    const std::u16string Fillers[] = {u"a",
+                                      u"é",
+                                      u"€",
+                                      u"\U0001F600",
+                                      std::u16string(1, char16_t(0xD800)),
+                                      std::u16string(1, char16_t(0xDC00)),
+                                      u"\uFFFF"};
+    for (const std::u16string& Filler : Fillers)
+    {
+        for (const size_t Length : {16383u, 16384u, 16385u, 32768u, 50001u})
+        {
+            std::u16string Units;
+            while (Units.size() < Length)
+            {
+                Units += Filler;
+                Units += u"/x";
+            }
+            Units.resize(Length);
+            const FString Link(Units);
+            SCOPED_TRACE(std::to_string(Length) + " " + std::to_string(static_cast<int>(Filler[0])));
+            for (const TCHAR* Key : {TEXT("0"), TEXT("173")})
+            {
+                const FString Scrambled = UCypherelBPLibrary::EncryptLink(Link, FString(Key));
+                EXPECT_TRUE(Scrambled == ScrambledByDefinition(Link, LinkScrambling::KeyByte(FString(Key))));
+            }
+        }
     }
 }
 } // namespace
