@@ -3,18 +3,22 @@
 #include "Containers/StringConv.h"
 #include "Modules/ModuleManager.h"
 #include "RunFileWithOptionsAsyncAction.h"
+#include "UObject/BaseStructures.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
 const EPropertyFlags Public = CPF_NativeAccessSpecifierPublic;
 const EPropertyFlags Input = CPF_Parm | Public;
 const EPropertyFlags Result = CPF_Parm | CPF_OutParm | CPF_ReturnParm | Public;
+// A constant reference to a map, struct, array or delegate: an input for blueprints.
+const EPropertyFlags ConstRef = CPF_Parm | CPF_OutParm | CPF_ReferenceParm | CPF_ConstParm | Public;
 const EFunctionFlags StaticCallable =
     FUNC_Final | FUNC_Native | FUNC_Static | FUNC_Public | FUNC_BlueprintCallable;
 
@@ -39,6 +43,75 @@ TArray<FString> NativeTableNames(const UClass* Class)
     for (const UClass::FNativeFunctionLookup& Entry : Class->GetNativeFunctionTable())
     {
         Names.Add(Entry.Name);
+    }
+    return Names;
+}
+
+struct FParamRow
+{
+    const TCHAR* Name;
+    const TCHAR* Type;
+    EPropertyFlags Flags;
+};
+
+struct FOperationRow
+{
+    UClass* Class;
+    const TCHAR* Name;
+    EFunctionFlags Flags;
+    std::vector<FParamRow> Params;
+};
+
+// Every reflected operation of the package, in registration order within its class.
+const std::vector<FOperationRow>& Operations()
+{
+    const TCHAR* const Str = TEXT("FStrProperty");
+    const TCHAR* const Bool = TEXT("FBoolProperty");
+    const TCHAR* const StrMap = TEXT("FMapProperty");
+    UClass* const Library = UCairnboxBPLibrary::StaticClass();
+    UClass* const Action = URunFileWithOptionsAsyncAction::StaticClass();
+    static const std::vector<FOperationRow> Rows = {
+        {Library,
+         TEXT("PrintMapContents"),
+         StaticCallable | FUNC_HasDefaults,
+         {{TEXT("MapToPrint"), StrMap, Input},
+          {TEXT("TextColor"), TEXT("FStructProperty"), Input},
+          {TEXT("DisplayTime"), TEXT("FFloatProperty"), Input}}},
+        {Library,
+         TEXT("ReadFileContent"),
+         StaticCallable,
+         {{TEXT("FilePath"), Str, Input}, {TEXT("ReturnValue"), Str, Result}}},
+        {Library,
+         TEXT("RunExeFile"),
+         StaticCallable,
+         {{TEXT("FilePath"), Str, Input}, {TEXT("ReturnValue"), Bool, Result}}},
+        {Library,
+         TEXT("RunFileWithOptions"),
+         StaticCallable,
+         {{TEXT("InFilePath"), Str, Input},
+          {TEXT("InArguments"), Str, Input},
+          {TEXT("InWithAdminRights"), Bool, Input},
+          {TEXT("ReturnValue"), Bool, Result}}},
+        {Action,
+         TEXT("RunFileWithOptionsAsync"),
+         StaticCallable,
+         {{TEXT("InFilePath"), Str, Input},
+          {TEXT("InArguments"), Str, Input},
+          {TEXT("InWithAdminRights"), Bool, Input},
+          {TEXT("ReturnValue"), TEXT("FObjectProperty"), Result}}},
+    };
+    return Rows;
+}
+
+TArray<FString> OperationNames(const UClass* Class)
+{
+    TArray<FString> Names;
+    for (const FOperationRow& Row : Operations())
+    {
+        if (Row.Class == Class)
+        {
+            Names.Add(Name(Row.Name));
+        }
     }
     return Names;
 }
@@ -139,79 +212,67 @@ TEST_F(CairnboxRegistryTest, ClassesHaveTheirBasesFlagsAndFunctionsInTableOrder)
     EXPECT_EQ(Library->GetSuperClass(), UBlueprintFunctionLibrary::StaticClass());
     EXPECT_EQ(Library->ClassFlags, CLASS_Native | CLASS_MatchedSerializers);
     EXPECT_EQ(Library->GetProperties().Num(), 0);
-    const TArray<FString> LibraryFunctions{Name(TEXT("RunExeFile")), Name(TEXT("RunFileWithOptions"))};
-    EXPECT_EQ(FunctionNames(Library), LibraryFunctions);
-    EXPECT_EQ(NativeTableNames(Library), LibraryFunctions);
+    EXPECT_EQ(FunctionNames(Library), OperationNames(Library));
+    EXPECT_EQ(NativeTableNames(Library), OperationNames(Library));
 
     UClass* Action = URunFileWithOptionsAsyncAction::StaticClass();
     EXPECT_EQ(Action->GetName(), Name(TEXT("RunFileWithOptionsAsyncAction")));
     EXPECT_EQ(Action->GetSuperClass(), UBlueprintAsyncActionBase::StaticClass());
     EXPECT_EQ(Action->ClassFlags, CLASS_Native | CLASS_MatchedSerializers | CLASS_HasInstancedReference);
-    const TArray<FString> ActionFunctions{Name(TEXT("RunFileWithOptionsAsync"))};
-    EXPECT_EQ(FunctionNames(Action), ActionFunctions);
-    EXPECT_EQ(NativeTableNames(Action), ActionFunctions);
+    EXPECT_EQ(FunctionNames(Action), OperationNames(Action));
+    EXPECT_EQ(NativeTableNames(Action), OperationNames(Action));
     // Content activates through the base class's reflected function.
     EXPECT_EQ(Action->FindFunctionByName(Name(TEXT("Activate")))->GetOuter(),
               UBlueprintAsyncActionBase::StaticClass());
-
-    for (const UClass* Class : {Library, Action})
-    {
-        for (const UFunction* Function : Class->GetFunctions())
-        {
-            EXPECT_EQ(Function->FunctionFlags, StaticCallable) << StringConv::ToUtf8(Function->GetName());
-            EXPECT_NE(Function->GetNativeFunc(), nullptr) << StringConv::ToUtf8(Function->GetName());
-        }
-    }
 }
 
-TEST_F(CairnboxRegistryTest, ParametersHaveTheirNamesTypesAndFlags)
+TEST_F(CairnboxRegistryTest, EachOperationHasItsFlagsAndParametersWithTheirNamesTypesAndFlags)
 {
-    struct FParamCase
+    for (const FOperationRow& Row : Operations())
     {
-        UClass* Class;
-        const TCHAR* Function;
-        TArray<FString> Names;
-        TArray<FString> Types;
-    };
-    const FString Str = Name(TEXT("FStrProperty"));
-    const FString Bool = Name(TEXT("FBoolProperty"));
-    const FString Object = Name(TEXT("FObjectProperty"));
-    const FParamCase Cases[] = {
-        {UCairnboxBPLibrary::StaticClass(),
-         TEXT("RunExeFile"),
-         {Name(TEXT("FilePath")), Name(TEXT("ReturnValue"))},
-         {Str, Bool}},
-        {UCairnboxBPLibrary::StaticClass(),
-         TEXT("RunFileWithOptions"),
-         {Name(TEXT("InFilePath")), Name(TEXT("InArguments")), Name(TEXT("InWithAdminRights")),
-          Name(TEXT("ReturnValue"))},
-         {Str, Str, Bool, Bool}},
-        {URunFileWithOptionsAsyncAction::StaticClass(),
-         TEXT("RunFileWithOptionsAsync"),
-         {Name(TEXT("InFilePath")), Name(TEXT("InArguments")), Name(TEXT("InWithAdminRights")),
-          Name(TEXT("ReturnValue"))},
-         {Str, Str, Bool, Object}},
-    };
-    for (const FParamCase& Case : Cases)
-    {
-        SCOPED_TRACE(StringConv::ToUtf8(Name(Case.Function)));
-        const UFunction* Function = Case.Class->FindFunctionByName(Name(Case.Function));
+        SCOPED_TRACE(StringConv::ToUtf8(Name(Row.Name)));
+        const UFunction* Function = Row.Class->FindFunctionByName(Name(Row.Name));
         ASSERT_NE(Function, nullptr);
-        ASSERT_EQ(Function->NumParms(), Case.Names.Num());
-        for (int32 Index = 0; Index < Case.Names.Num(); ++Index)
+        EXPECT_EQ(Function->FunctionFlags, Row.Flags);
+        EXPECT_NE(Function->GetNativeFunc(), nullptr);
+        ASSERT_EQ(Function->NumParms(), static_cast<int32>(Row.Params.size()));
+        for (int32 Index = 0; Index < Function->NumParms(); ++Index)
         {
+            const FParamRow& Expected = Row.Params[static_cast<size_t>(Index)];
             const FProperty* Param = Function->GetProperties()[Index].get();
-            const bool bLast = Index == Case.Names.Num() - 1;
-            EXPECT_EQ(Param->GetName(), Case.Names[Index]);
-            EXPECT_EQ(FString(Param->GetClassName()), Case.Types[Index]);
-            EXPECT_EQ(Param->GetPropertyFlags(), bLast ? Result : Input);
-            if (Case.Types[Index] == Bool)
+            EXPECT_EQ(Param->GetName(), Name(Expected.Name));
+            EXPECT_EQ(FString(Param->GetClassName()), Name(Expected.Type));
+            EXPECT_EQ(Param->GetPropertyFlags(), Expected.Flags) << StringConv::ToUtf8(Param->GetName());
+            if (CastField<FBoolProperty>(Param) != nullptr)
             {
                 EXPECT_EQ(Param->GetSize(), 1);
             }
+            // String maps name their key property "<name>_Key" and their value property "<name>".
+            if (const FMapProperty* Map = CastField<FMapProperty>(Param))
+            {
+                EXPECT_EQ(Map->KeyProp->GetName(), Param->GetName() + TEXT("_Key"));
+                EXPECT_EQ(Map->ValueProp->GetName(), Param->GetName());
+                EXPECT_NE(CastField<FStrProperty>(Map->KeyProp.get()), nullptr);
+                EXPECT_NE(CastField<FStrProperty>(Map->ValueProp.get()), nullptr);
+            }
         }
-        EXPECT_EQ(Function->GetReturnProperty(), Function->GetProperties().Last().get());
+        const bool bHasResult = !Row.Params.empty() && Row.Params.back().Flags == Result;
+        EXPECT_EQ(Function->GetReturnProperty(),
+                  bHasResult ? Function->GetProperties().Last().get() : nullptr);
     }
+}
+
+TEST_F(CairnboxRegistryTest, ColoursAreTheEngineLinearColourAndTheFactoryReturnsItsAction)
+{
+    const FStructProperty* Color =
+        CastField<FStructProperty>(UCairnboxBPLibrary::StaticClass()
+                                       ->FindFunctionByName(Name(TEXT("PrintMapContents")))
+                                       ->GetProperties()[1]
+                                       .get());
+    ASSERT_NE(Color, nullptr);
+    EXPECT_EQ(Color->Struct, TBaseStructure<FLinearColor>::Get());
+    EXPECT_EQ(Color->Struct->GetName(), Name(TEXT("LinearColor")));
+
     const FProperty* FactoryResult = URunFileWithOptionsAsyncAction::StaticClass()
                                          ->FindFunctionByName(Name(TEXT("RunFileWithOptionsAsync")))
                                          ->GetReturnProperty();

@@ -75,6 +75,38 @@ void CallActivate(URunFileWithOptionsAsyncAction* Action)
     Action->ProcessEvent(Function, Parms.GetData());
 }
 
+FString CallReadFileContent(const FString& FilePath)
+{
+    UClass* Class = UCairnboxBPLibrary::StaticClass();
+    UFunction* Function = Reflected(Class, TEXT("ReadFileContent"));
+    FParmBlock Parms(Function);
+    Parms.Value<FString>(0) = FilePath;
+    Class->GetDefaultObject()->ProcessEvent(Function, Parms.GetData());
+    return Parms.Value<FString>(1);
+}
+
+bool CallCreateJsonFile(const FString& FilePath, const TMap<FString, FString>& Data)
+{
+    UClass* Class = UCairnboxBPLibrary::StaticClass();
+    UFunction* Function = Reflected(Class, TEXT("CreateJsonFile"));
+    FParmBlock Parms(Function);
+    Parms.Value<FString>(0) = FilePath;
+    Parms.Value<TMap<FString, FString>>(1) = Data;
+    Class->GetDefaultObject()->ProcessEvent(Function, Parms.GetData());
+    return Parms.Value<bool>(2);
+}
+
+void CallPrintMapContents(const TMap<FString, FString>& MapToPrint, FLinearColor TextColor, float DisplayTime)
+{
+    UClass* Class = UCairnboxBPLibrary::StaticClass();
+    UFunction* Function = Reflected(Class, TEXT("PrintMapContents"));
+    FParmBlock Parms(Function);
+    Parms.Value<TMap<FString, FString>>(0) = MapToPrint;
+    Parms.Value<FLinearColor>(1) = TextColor;
+    Parms.Value<float>(2) = DisplayTime;
+    Class->GetDefaultObject()->ProcessEvent(Function, Parms.GetData());
+}
+
 void CairnboxProcessTest::SetUp()
 {
     AppDir = Temp.MakeDir("app dir");

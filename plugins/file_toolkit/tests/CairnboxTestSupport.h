@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Containers/Map.h"
 #include "Containers/String.h"
+#include "Math/Color.h"
 #include "ProbeRecord.h"
 #include "RunFileWithOptionsAsyncAction.h"
 #include "UObject/Object.h"
@@ -30,6 +32,10 @@ bool CallRunFileWithOptions(const FString& InFilePath, const FString& InArgument
 URunFileWithOptionsAsyncAction*
 CallRunFileWithOptionsAsync(const FString& InFilePath, const FString& InArguments, bool InWithAdminRights);
 void CallActivate(URunFileWithOptionsAsyncAction* Action);
+FString CallReadFileContent(const FString& FilePath);
+bool CallCreateJsonFile(const FString& FilePath, const TMap<FString, FString>& Data);
+void CallPrintMapContents(const TMap<FString, FString>& MapToPrint, FLinearColor TextColor,
+                          float DisplayTime);
 
 // Files to start, in a temporary folder whose name has a blank in it; checks after every test that no
 // shell process handle is open and no child of this process was left a zombie.
