@@ -92,7 +92,7 @@ TEST(LauncherTextFilesEndToEndTest, AJsonFileHoldsTheMembersInTheOrderTheCommand
         EXPECT_EQ(SplitLines(Parsed.Stdout), std::vector<std::string>{Case.Expected});
 
         // Reading the file back gives the text that was written, whichever encoding it took.
-        const FJsonValue* Read = Member(Report.Outputs["CairnboxBPLibrary.ReadFileContent"], "ReturnValue");
+        const FJsonValue* Read = Member(Report.Outputs.at("CairnboxBPLibrary.ReadFileContent"), "ReturnValue");
         ASSERT_NE(Read, nullptr);
         EXPECT_EQ(Read->AsString(), TextOf(Bytes));
     }

@@ -72,6 +72,12 @@ const std::vector<FOperationRow>& Operations()
     UClass* const Action = URunFileWithOptionsAsyncAction::StaticClass();
     static const std::vector<FOperationRow> Rows = {
         {Library,
+         TEXT("CreateJsonFile"),
+         StaticCallable | FUNC_HasOutParms,
+         {{TEXT("FilePath"), Str, Input},
+          {TEXT("Data"), StrMap, ConstRef},
+          {TEXT("ReturnValue"), Bool, Result}}},
+        {Library,
          TEXT("PrintMapContents"),
          StaticCallable | FUNC_HasDefaults,
          {{TEXT("MapToPrint"), StrMap, Input},
