@@ -2,11 +2,17 @@
 
 // Test doubles of the file layer: a platform file that forwards every call to the Linux one, for tests
 // to override the calls they make fail or count, and a sleeper that only records the file manager's
-// waits.
+// waits; a file that even root cannot delete.
 
 #include "HAL/FileManager.h"
 #include "HAL/PlatformFile.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <vector>
 
 class FForwardingPlatformFile : public IPlatformFile
@@ -64,4 +70,40 @@ class FRecordingSleeper final : public IRetrySleeper
 public:
     void Sleep(double Seconds) override { Waits.push_back(Seconds); }
     std::vector<double> Waits;
+};
+
+// Marks a file immutable for the object's lifetime, where the file system allows it (ext4, xfs, btrfs
+// as root; not tmpfs), so that a delete meets an entry it cannot remove.
+class FImmutableFile
+{
+public:
+    explicit FImmutableFile(const std::filesystem::path& InPath) : Path(InPath) { bImmutable = Set(true); }
+    ~FImmutableFile()
+    {
+        if (bImmutable)
+        {
+            Set(false);
+        }
+    }
+    FImmutableFile(const FImmutableFile&) = delete;
+    FImmutableFile& operator=(const FImmutableFile&) = delete;
+    bool IsImmutable() const { return bImmutable; }
+
+private:
+    bool Set(bool bOn) const
+    {
+        const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+        int Flags = 0;
+        bool bDone = Fd >= 0 && ::ioctl(Fd, FS_IOC_GETFLAGS, &Flags) == 0;
+        Flags = bOn ? (Flags | FS_IMMUTABLE_FL) : (Flags & ~FS_IMMUTABLE_FL);
+        bDone = bDone && ::ioctl(Fd, FS_IOC_SETFLAGS, &Flags) == 0;
+        if (Fd >= 0)
+        {
+            ::close(Fd);
+        }
+        return bDone;
+    }
+
+    std::filesystem::path Path;
+    bool bImmutable = false;
 };
