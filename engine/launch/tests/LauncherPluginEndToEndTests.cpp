@@ -1,60 +1,17 @@
-#include "LauncherTestSupport.h"
+#include "TestSupport/LauncherRun.h"
+#include "TestSupport/LoopbackServer.h"
 
-#include <httplib.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <sys/stat.h>
 #include <thread>
 
-using namespace LauncherTest;
+namespace fs = std::filesystem;
 
 namespace
 {
-// A real HTTP server on 127.0.0.1 that serves an installation's ping file after a short delay.
-class FPatchServer
-{
-public:
-    explicit FPatchServer(int Status)
-    {
-        Server.set_keep_alive_max_count(1);
-        Server.Get("/client/ping.txt",
-                   [Status](const httplib::Request&, httplib::Response& Res)
-                   {
-                       std::this_thread::sleep_for(std::chrono::milliseconds(120));
-                       Res.status = Status;
-                       Res.set_content("pong", "text/plain");
-                   });
-        Port = Server.bind_to_any_port("127.0.0.1");
-        Thread = std::thread([this] { Server.listen_after_bind(); });
-        while (!Server.is_running())
-        {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    ~FPatchServer()
-    {
-        Server.stop();
-        Thread.join();
-    }
-    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(Port) + "/client/"; }
-
-private:
-    httplib::Server Server;
-    std::thread Thread;
-    int Port = 0;
-};
-
-const FJsonValue* FindEvent(const FRunReport& Report, const std::string& Name)
-{
-    for (const FJsonValue& Event : Report.Events)
-    {
-        if (Text(Member(Event, "event")) == Name)
-        {
-            return &Event;
-        }
-    }
-    return nullptr;
-}
-
 struct FPingOutcome
 {
     bool bIsOnline = false;
@@ -64,9 +21,8 @@ struct FPingOutcome
 FPingOutcome RunDefaultContentAgainst(const std::string& BaseUrl)
 {
     // A proxy from the environment must not take the loopback requests elsewhere.
-    ::setenv("no_proxy", "127.0.0.1,localhost", 1);
-    ::setenv("NO_PROXY", "127.0.0.1,localhost", 1);
-    FInstallation Install;
+    BypassProxiesForLoopback();
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     Install.Write("Channel.ini", "[Channel]\nName=Beta\nPatchBaseUrl=" + BaseUrl + "\n");
     const FProcessResult Result = Install.Run({"--json", "--wait", "20"});
     EXPECT_EQ(Result.ExitCode, 0) << Result.Stderr;
@@ -78,8 +34,8 @@ FPingOutcome RunDefaultContentAgainst(const std::string& BaseUrl)
         ADD_FAILURE() << "no connectivity report in: " << Result.Stdout;
         return Outcome;
     }
-    EXPECT_EQ(Text(Member(*Event, "signature")), "InternetConnectionCallback");
-    EXPECT_EQ(Text(Member(*Event, "call")), "PingwellBPLibrary.CheckInternetConnection");
+    EXPECT_EQ(JsonText(Member(*Event, "signature")), "InternetConnectionCallback");
+    EXPECT_EQ(JsonText(Member(*Event, "call")), "PingwellBPLibrary.CheckInternetConnection");
     const FJsonValue* Params = Member(*Event, "params");
     Outcome.bIsOnline = Member(*Params, "bIsOnline")->AsBool();
     Outcome.Latency = Member(*Params, "Latency")->AsNumber();
@@ -89,8 +45,8 @@ FPingOutcome RunDefaultContentAgainst(const std::string& BaseUrl)
 
 TEST(LauncherPluginEndToEndTest, DefaultContentReportsOnlineAgainstAServerThatAnswers200)
 {
-    FPatchServer Server(200);
-    const FPingOutcome Outcome = RunDefaultContentAgainst(Server.BaseUrl());
+    const FLoopbackServer Server;
+    const FPingOutcome Outcome = RunDefaultContentAgainst(Server.BaseUrl() + "/patch/200/");
     EXPECT_TRUE(Outcome.bIsOnline);
     EXPECT_GE(Outcome.Latency, 100.0);
     EXPECT_LT(Outcome.Latency, 10000.0);
@@ -98,15 +54,15 @@ TEST(LauncherPluginEndToEndTest, DefaultContentReportsOnlineAgainstAServerThatAn
 
 TEST(LauncherPluginEndToEndTest, DefaultContentReportsOfflineForOtherAnswers)
 {
-    FPatchServer Server(404);
-    const FPingOutcome Outcome = RunDefaultContentAgainst(Server.BaseUrl());
+    const FLoopbackServer Server;
+    const FPingOutcome Outcome = RunDefaultContentAgainst(Server.BaseUrl() + "/patch/404/");
     EXPECT_FALSE(Outcome.bIsOnline);
     EXPECT_EQ(Outcome.Latency, 0.0);
 }
 
 TEST(LauncherPluginEndToEndTest, AsyncStartReportsCompletedFromTheExecutablesFolder)
 {
-    FInstallation Install;
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     // A program beside the executable, named relative to it: the launcher's current directory is its
     // own folder.
     const std::filesystem::path Tool = Install.Root / "Vellamor/Binaries/Linux/tool";
@@ -134,7 +90,7 @@ TEST(LauncherPluginEndToEndTest, AsyncStartReportsCompletedFromTheExecutablesFol
 
 TEST(LauncherPluginEndToEndTest, PlainRunReportsItsResult)
 {
-    FInstallation Install;
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     const FProcessResult Result =
         Install.Run({"--call", "CairnboxBPLibrary.RunExeFile FilePath=/bin/true", "--call",
                      "CairnboxBPLibrary.RunFileWithOptions InFilePath=/nonexistent InArguments=\"a b\""});

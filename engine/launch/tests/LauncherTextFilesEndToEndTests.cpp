@@ -1,6 +1,13 @@
-#include "LauncherTestSupport.h"
+#include "Containers/StringConv.h"
+#include "TestSupport/LauncherRun.h"
+#include "Json/JsonReader.h"
 
-using namespace LauncherTest;
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -71,7 +78,7 @@ TEST(LauncherTextFilesEndToEndTest, AJsonFileHoldsTheMembersInTheOrderTheCommand
          R"([["q\"uote", "back\\slash\nline"], ["\u0001", "caf\u00e9 \ud83d\ude00"]])", true},
         {"an empty map", "{}", "[]", false},
     };
-    FInstallation Install;
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     int Index = 0;
     for (const auto& Case : Cases)
     {
@@ -92,7 +99,8 @@ TEST(LauncherTextFilesEndToEndTest, AJsonFileHoldsTheMembersInTheOrderTheCommand
         EXPECT_EQ(SplitLines(Parsed.Stdout), std::vector<std::string>{Case.Expected});
 
         // Reading the file back gives the text that was written, whichever encoding it took.
-        const FJsonValue* Read = Member(Report.Outputs.at("CairnboxBPLibrary.ReadFileContent"), "ReturnValue");
+        const FJsonValue* Read =
+            Member(Report.Outputs.at("CairnboxBPLibrary.ReadFileContent"), "ReturnValue");
         ASSERT_NE(Read, nullptr);
         EXPECT_EQ(Read->AsString(), TextOf(Bytes));
     }
@@ -100,7 +108,7 @@ TEST(LauncherTextFilesEndToEndTest, AJsonFileHoldsTheMembersInTheOrderTheCommand
 
 TEST(LauncherTextFilesEndToEndTest, TheShippingLauncherPrintsNoMapContents)
 {
-    FInstallation Install;
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     const FProcessResult Result = Install.Run(
         {"--call",
          R"(CairnboxBPLibrary.PrintMapContents MapToPrint={"shown":"never"} TextColor=[1,0,0,1] DisplayTime=5)"});

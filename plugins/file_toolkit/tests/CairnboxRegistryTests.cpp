@@ -1,8 +1,8 @@
 #include "CairnboxBPLibrary.h"
 #include "CairnboxDelegates.h"
-#include "Containers/StringConv.h"
 #include "Modules/ModuleManager.h"
 #include "RunFileWithOptionsAsyncAction.h"
+#include "TestSupport/RegistryExpectations.h"
 #include "UObject/BaseStructures.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
@@ -10,117 +10,67 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace
 {
+using namespace RegistryRows;
+
 const EPropertyFlags Public = CPF_NativeAccessSpecifierPublic;
-const EPropertyFlags Input = CPF_Parm | Public;
-const EPropertyFlags Result = CPF_Parm | CPF_OutParm | CPF_ReturnParm | Public;
-// A constant reference to a map, struct, array or delegate: an input for blueprints.
-const EPropertyFlags ConstRef = CPF_Parm | CPF_OutParm | CPF_ReferenceParm | CPF_ConstParm | Public;
-const EFunctionFlags StaticCallable =
-    FUNC_Final | FUNC_Native | FUNC_Static | FUNC_Public | FUNC_BlueprintCallable;
 
 FString Name(const TCHAR* Text)
 {
     return FString(Text);
 }
 
-TArray<FString> FunctionNames(const UClass* Class)
-{
-    TArray<FString> Names;
-    for (const UFunction* Function : Class->GetFunctions())
+// The package as content sees it. The library's operations are listed in their registration order,
+// which is alphabetical and the order of the native table; a new operation is one more row.
+const FExpectedPackage Cairnbox{
+    TEXT("/Script/Cairnbox"),
     {
-        Names.Add(Function->GetName());
-    }
-    return Names;
-}
-
-TArray<FString> NativeTableNames(const UClass* Class)
-{
-    TArray<FString> Names;
-    for (const UClass::FNativeFunctionLookup& Entry : Class->GetNativeFunctionTable())
+        {TEXT("OnRunFileComplete__DelegateSignature"),
+         MulticastSignature,
+         {In(TEXT("bSuccess"), TEXT("bool"))}},
+        {TEXT("RunFileCompletedDelegate__DelegateSignature"),
+         MulticastSignature,
+         {In(TEXT("Success"), TEXT("bool")), In(TEXT("Message"), TEXT("FString"))}},
+    },
+    {},
     {
-        Names.Add(Entry.Name);
-    }
-    return Names;
-}
-
-struct FParamRow
-{
-    const TCHAR* Name;
-    const TCHAR* Type;
-    EPropertyFlags Flags;
-};
-
-struct FOperationRow
-{
-    UClass* Class;
-    const TCHAR* Name;
-    EFunctionFlags Flags;
-    std::vector<FParamRow> Params;
-};
-
-// Every reflected operation of the package, in registration order within its class.
-const std::vector<FOperationRow>& Operations()
-{
-    const TCHAR* const Str = TEXT("FStrProperty");
-    const TCHAR* const Bool = TEXT("FBoolProperty");
-    const TCHAR* const StrMap = TEXT("FMapProperty");
-    UClass* const Library = UCairnboxBPLibrary::StaticClass();
-    UClass* const Action = URunFileWithOptionsAsyncAction::StaticClass();
-    static const std::vector<FOperationRow> Rows = {
-        {Library,
-         TEXT("CreateJsonFile"),
-         StaticCallable | FUNC_HasOutParms,
-         {{TEXT("FilePath"), Str, Input},
-          {TEXT("Data"), StrMap, ConstRef},
-          {TEXT("ReturnValue"), Bool, Result}}},
-        {Library,
-         TEXT("PrintMapContents"),
-         StaticCallable | FUNC_HasDefaults,
-         {{TEXT("MapToPrint"), StrMap, Input},
-          {TEXT("TextColor"), TEXT("FStructProperty"), Input},
-          {TEXT("DisplayTime"), TEXT("FFloatProperty"), Input}}},
-        {Library,
-         TEXT("ReadFileContent"),
-         StaticCallable,
-         {{TEXT("FilePath"), Str, Input}, {TEXT("ReturnValue"), Str, Result}}},
-        {Library,
-         TEXT("RunExeFile"),
-         StaticCallable,
-         {{TEXT("FilePath"), Str, Input}, {TEXT("ReturnValue"), Bool, Result}}},
-        {Library,
-         TEXT("RunFileWithOptions"),
-         StaticCallable,
-         {{TEXT("InFilePath"), Str, Input},
-          {TEXT("InArguments"), Str, Input},
-          {TEXT("InWithAdminRights"), Bool, Input},
-          {TEXT("ReturnValue"), Bool, Result}}},
-        {Action,
-         TEXT("RunFileWithOptionsAsync"),
-         StaticCallable,
-         {{TEXT("InFilePath"), Str, Input},
-          {TEXT("InArguments"), Str, Input},
-          {TEXT("InWithAdminRights"), Bool, Input},
-          {TEXT("ReturnValue"), TEXT("FObjectProperty"), Result}}},
-    };
-    return Rows;
-}
-
-TArray<FString> OperationNames(const UClass* Class)
-{
-    TArray<FString> Names;
-    for (const FOperationRow& Row : Operations())
-    {
-        if (Row.Class == Class)
-        {
-            Names.Add(Name(Row.Name));
-        }
-    }
-    return Names;
-}
+        {TEXT("CairnboxBPLibrary"),
+         TEXT("/Script/Engine.BlueprintFunctionLibrary"),
+         CLASS_Native | CLASS_MatchedSerializers,
+         {
+             {TEXT("CreateJsonFile"),
+              Callable | FUNC_HasOutParms,
+              {In(TEXT("FilePath"), TEXT("FString")),
+               {TEXT("Data"), TEXT("TMap<FString,FString>"), ConstRef},
+               Returns(TEXT("bool"))}},
+             {TEXT("PrintMapContents"),
+              Callable | FUNC_HasDefaults,
+              {In(TEXT("MapToPrint"), TEXT("TMap<FString,FString>")),
+               In(TEXT("TextColor"), TEXT("FLinearColor")), In(TEXT("DisplayTime"), TEXT("float"))}},
+             {TEXT("ReadFileContent"),
+              Callable,
+              {In(TEXT("FilePath"), TEXT("FString")), Returns(TEXT("FString"))}},
+             {TEXT("RunExeFile"), Callable, {In(TEXT("FilePath"), TEXT("FString")), Returns(TEXT("bool"))}},
+             {TEXT("RunFileWithOptions"),
+              Callable,
+              {In(TEXT("InFilePath"), TEXT("FString")), In(TEXT("InArguments"), TEXT("FString")),
+               In(TEXT("InWithAdminRights"), TEXT("bool")), Returns(TEXT("bool"))}},
+         }},
+        {TEXT("RunFileWithOptionsAsyncAction"),
+         TEXT("/Script/Engine.BlueprintAsyncActionBase"),
+         CLASS_Native | CLASS_MatchedSerializers | CLASS_HasInstancedReference,
+         {
+             {TEXT("RunFileWithOptionsAsync"),
+              Callable,
+              {In(TEXT("InFilePath"), TEXT("FString")), In(TEXT("InArguments"), TEXT("FString")),
+               In(TEXT("InWithAdminRights"), TEXT("bool")),
+               Returns(TEXT("URunFileWithOptionsAsyncAction*"))}},
+         },
+         {{TEXT("Completed"), TEXT("FRunFileCompletedDelegate"),
+           CPF_BlueprintAssignable | CPF_InstancedReference | Public}}},
+    }};
 
 class CairnboxRegistryTest : public testing::Test
 {
@@ -141,35 +91,13 @@ TEST_F(CairnboxRegistryTest, ModuleIsRegisteredWithTheDefaultModuleObject)
     EXPECT_NE(Manager.GetPrimaryGameModuleName(), Name(TEXT("Cairnbox")));
 }
 
-TEST_F(CairnboxRegistryTest, PackageHoldsBothSignaturesInOrderAndBothClasses)
+TEST_F(CairnboxRegistryTest, PackageHoldsItsSignaturesAndClassesAsListed)
 {
-    UPackage* Package = FindObject<UPackage>(Name(TEXT("/Script/Cairnbox")));
-    ASSERT_NE(Package, nullptr);
-    EXPECT_TRUE(EnumHasAnyFlags(Package->GetPackageFlags(), PKG_CompiledIn));
+    ExpectPackageMatches(Cairnbox);
+}
 
-    TArray<FString> Signatures;
-    TArray<FString> Classes;
-    for (UObject* Object : GetAllObjects())
-    {
-        if (Object->GetOuter() != Package)
-        {
-            continue;
-        }
-        if (dynamic_cast<UClass*>(Object) != nullptr)
-        {
-            Classes.Add(Object->GetName());
-        }
-        else if (dynamic_cast<UFunction*>(Object) != nullptr)
-        {
-            Signatures.Add(Object->GetName());
-        }
-    }
-    EXPECT_EQ(Signatures, (TArray<FString>{Name(TEXT("OnRunFileComplete__DelegateSignature")),
-                                           Name(TEXT("RunFileCompletedDelegate__DelegateSignature"))}));
-    std::sort(Classes.begin(), Classes.end());
-    EXPECT_EQ(Classes, (TArray<FString>{Name(TEXT("CairnboxBPLibrary")),
-                                        Name(TEXT("RunFileWithOptionsAsyncAction"))}));
-
+TEST_F(CairnboxRegistryTest, ReflectionRecordsAreTheTypesTheModuleDeclares)
+{
     EXPECT_EQ(FindObject<UClass>(Name(TEXT("/Script/Cairnbox.CairnboxBPLibrary"))),
               UCairnboxBPLibrary::StaticClass());
     EXPECT_EQ(FindObject<UClass>(Name(TEXT("/Script/Cairnbox.RunFileWithOptionsAsyncAction"))),
@@ -179,121 +107,50 @@ TEST_F(CairnboxRegistryTest, PackageHoldsBothSignaturesInOrderAndBothClasses)
     EXPECT_EQ(
         FindObject<UFunction>(Name(TEXT("/Script/Cairnbox.RunFileCompletedDelegate__DelegateSignature"))),
         FRunFileCompletedDelegate::StaticSignature());
-}
-
-TEST_F(CairnboxRegistryTest, SignaturesArePublicMulticastDelegatesWithTheirParameters)
-{
-    struct FCase
-    {
-        UFunction* Signature;
-        TArray<FString> ParamNames;
-    };
-    const FCase Cases[] = {
-        {FOnRunFileComplete::StaticSignature(), {Name(TEXT("bSuccess"))}},
-        {FRunFileCompletedDelegate::StaticSignature(), {Name(TEXT("Success")), Name(TEXT("Message"))}},
-    };
-    const TCHAR* const Types[] = {TEXT("FBoolProperty"), TEXT("FStrProperty")};
-    for (const FCase& Case : Cases)
-    {
-        ASSERT_NE(Case.Signature, nullptr);
-        SCOPED_TRACE(StringConv::ToUtf8(Case.Signature->GetName()));
-        EXPECT_EQ(Case.Signature->FunctionFlags, FUNC_Delegate | FUNC_MulticastDelegate | FUNC_Public);
-        EXPECT_EQ(Case.Signature->GetReturnProperty(), nullptr);
-        ASSERT_EQ(Case.Signature->NumParms(), Case.ParamNames.Num());
-        for (int32 Index = 0; Index < Case.ParamNames.Num(); ++Index)
-        {
-            const FProperty* Param = Case.Signature->GetProperties()[Index].get();
-            EXPECT_EQ(Param->GetName(), Case.ParamNames[Index]);
-            EXPECT_EQ(FString(Param->GetClassName()), FString(Types[Index]));
-            EXPECT_EQ(Param->GetPropertyFlags(), Input);
-        }
-    }
+    // Booleans are native one-byte booleans.
     EXPECT_EQ(FOnRunFileComplete::StaticSignature()->GetProperties()[0]->GetSize(), 1);
-}
-
-TEST_F(CairnboxRegistryTest, ClassesHaveTheirBasesFlagsAndFunctionsInTableOrder)
-{
-    UClass* Library = UCairnboxBPLibrary::StaticClass();
-    EXPECT_EQ(Library->GetName(), Name(TEXT("CairnboxBPLibrary")));
-    EXPECT_EQ(Library->GetSuperClass(), UBlueprintFunctionLibrary::StaticClass());
-    EXPECT_EQ(Library->ClassFlags, CLASS_Native | CLASS_MatchedSerializers);
-    EXPECT_EQ(Library->GetProperties().Num(), 0);
-    EXPECT_EQ(FunctionNames(Library), OperationNames(Library));
-    EXPECT_EQ(NativeTableNames(Library), OperationNames(Library));
-
-    UClass* Action = URunFileWithOptionsAsyncAction::StaticClass();
-    EXPECT_EQ(Action->GetName(), Name(TEXT("RunFileWithOptionsAsyncAction")));
-    EXPECT_EQ(Action->GetSuperClass(), UBlueprintAsyncActionBase::StaticClass());
-    EXPECT_EQ(Action->ClassFlags, CLASS_Native | CLASS_MatchedSerializers | CLASS_HasInstancedReference);
-    EXPECT_EQ(FunctionNames(Action), OperationNames(Action));
-    EXPECT_EQ(NativeTableNames(Action), OperationNames(Action));
     // Content activates through the base class's reflected function.
-    EXPECT_EQ(Action->FindFunctionByName(Name(TEXT("Activate")))->GetOuter(),
-              UBlueprintAsyncActionBase::StaticClass());
+    EXPECT_EQ(
+        URunFileWithOptionsAsyncAction::StaticClass()->FindFunctionByName(Name(TEXT("Activate")))->GetOuter(),
+        UBlueprintAsyncActionBase::StaticClass());
+    const FObjectProperty* FactoryResult =
+        CastField<FObjectProperty>(URunFileWithOptionsAsyncAction::StaticClass()
+                                       ->FindFunctionByName(Name(TEXT("RunFileWithOptionsAsync")))
+                                       ->GetReturnProperty());
+    ASSERT_NE(FactoryResult, nullptr);
+    EXPECT_EQ(FactoryResult->PropertyClass, URunFileWithOptionsAsyncAction::StaticClass());
 }
 
-TEST_F(CairnboxRegistryTest, EachOperationHasItsFlagsAndParametersWithTheirNamesTypesAndFlags)
+TEST_F(CairnboxRegistryTest, MapsNameTheirKeyAndValuePropertiesAfterTheParameterAndColoursAreLinearColor)
 {
-    for (const FOperationRow& Row : Operations())
+    const UClass* Library = UCairnboxBPLibrary::StaticClass();
+    for (const TCHAR* const Function : {TEXT("CreateJsonFile"), TEXT("PrintMapContents")})
     {
-        SCOPED_TRACE(StringConv::ToUtf8(Name(Row.Name)));
-        const UFunction* Function = Row.Class->FindFunctionByName(Name(Row.Name));
-        ASSERT_NE(Function, nullptr);
-        EXPECT_EQ(Function->FunctionFlags, Row.Flags);
-        EXPECT_NE(Function->GetNativeFunc(), nullptr);
-        ASSERT_EQ(Function->NumParms(), static_cast<int32>(Row.Params.size()));
-        for (int32 Index = 0; Index < Function->NumParms(); ++Index)
+        const UFunction* Reflected = Library->FindFunctionByName(Name(Function));
+        ASSERT_NE(Reflected, nullptr);
+        const FMapProperty* Map = nullptr;
+        for (const auto& Param : Reflected->GetProperties())
         {
-            const FParamRow& Expected = Row.Params[static_cast<size_t>(Index)];
-            const FProperty* Param = Function->GetProperties()[Index].get();
-            EXPECT_EQ(Param->GetName(), Name(Expected.Name));
-            EXPECT_EQ(FString(Param->GetClassName()), Name(Expected.Type));
-            EXPECT_EQ(Param->GetPropertyFlags(), Expected.Flags) << StringConv::ToUtf8(Param->GetName());
-            if (CastField<FBoolProperty>(Param) != nullptr)
-            {
-                EXPECT_EQ(Param->GetSize(), 1);
-            }
-            // String maps name their key property "<name>_Key" and their value property "<name>".
-            if (const FMapProperty* Map = CastField<FMapProperty>(Param))
-            {
-                EXPECT_EQ(Map->KeyProp->GetName(), Param->GetName() + TEXT("_Key"));
-                EXPECT_EQ(Map->ValueProp->GetName(), Param->GetName());
-                EXPECT_NE(CastField<FStrProperty>(Map->KeyProp.get()), nullptr);
-                EXPECT_NE(CastField<FStrProperty>(Map->ValueProp.get()), nullptr);
-            }
+            Map = Map != nullptr ? Map : CastField<FMapProperty>(Param.get());
         }
-        const bool bHasResult = !Row.Params.empty() && Row.Params.back().Flags == Result;
-        EXPECT_EQ(Function->GetReturnProperty(),
-                  bHasResult ? Function->GetProperties().Last().get() : nullptr);
+        ASSERT_NE(Map, nullptr);
+        EXPECT_EQ(Map->KeyProp->GetName(), Map->GetName() + TEXT("_Key"));
+        EXPECT_EQ(Map->ValueProp->GetName(), Map->GetName());
+        EXPECT_NE(CastField<FStrProperty>(Map->KeyProp.get()), nullptr);
+        EXPECT_NE(CastField<FStrProperty>(Map->ValueProp.get()), nullptr);
     }
-}
-
-TEST_F(CairnboxRegistryTest, ColoursAreTheEngineLinearColourAndTheFactoryReturnsItsAction)
-{
-    const FStructProperty* Color =
-        CastField<FStructProperty>(UCairnboxBPLibrary::StaticClass()
-                                       ->FindFunctionByName(Name(TEXT("PrintMapContents")))
-                                       ->GetProperties()[1]
-                                       .get());
+    const FStructProperty* Color = CastField<FStructProperty>(
+        Library->FindFunctionByName(Name(TEXT("PrintMapContents")))->GetProperties()[1].get());
     ASSERT_NE(Color, nullptr);
     EXPECT_EQ(Color->Struct, TBaseStructure<FLinearColor>::Get());
     EXPECT_EQ(Color->Struct->GetName(), Name(TEXT("LinearColor")));
-
-    const FProperty* FactoryResult = URunFileWithOptionsAsyncAction::StaticClass()
-                                         ->FindFunctionByName(Name(TEXT("RunFileWithOptionsAsync")))
-                                         ->GetReturnProperty();
-    const FObjectProperty* ObjectResult = CastField<FObjectProperty>(FactoryResult);
-    ASSERT_NE(ObjectResult, nullptr);
-    EXPECT_EQ(ObjectResult->PropertyClass, URunFileWithOptionsAsyncAction::StaticClass());
 }
 
-TEST_F(CairnboxRegistryTest, CompletedIsTheOnlyReflectedPropertyOfTheAction)
+TEST_F(CairnboxRegistryTest, CompletedIsTheActionsMemberWithItsSignature)
 {
     const UClass* Action = URunFileWithOptionsAsyncAction::StaticClass();
     ASSERT_EQ(Action->GetProperties().Num(), 1);
     const FProperty* Completed = Action->GetProperties()[0].get();
-    EXPECT_EQ(Completed->GetName(), Name(TEXT("Completed")));
-    EXPECT_EQ(Completed->GetPropertyFlags(), CPF_BlueprintAssignable | CPF_InstancedReference | Public);
     const FMulticastInlineDelegateProperty* Delegate = CastField<FMulticastInlineDelegateProperty>(Completed);
     ASSERT_NE(Delegate, nullptr);
     EXPECT_EQ(Delegate->SignatureFunction, FRunFileCompletedDelegate::StaticSignature());

@@ -1,11 +1,14 @@
 #pragma once
 
-#include "Containers/Map.h"
 #include "Containers/String.h"
-#include "Math/Color.h"
-#include "ProbeRecord.h"
 #include "RunFileWithOptionsAsyncAction.h"
+#include "TestSupport/ChildProcesses.h"
+#include "TestSupport/ProbeRecord.h"
+#include "TestSupport/ScopedEnvironment.h"
+#include "TestSupport/TempFolder.h"
+#include "TestSupport/TestText.h"
 #include "UObject/Object.h"
+#include "UObject/ReflectedCall.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +25,6 @@ public:
     std::vector<std::pair<bool, FString>> Heard;
 };
 
-FString Text(const std::string& Utf8);
-std::string Utf8(const FString& Value);
-
-// The operations called as blueprint content calls them: through the reflected function and
-// ProcessEvent on the class default object (or, for Activate, on the action).
-bool CallRunExeFile(const FString& FilePath);
-bool CallRunFileWithOptions(const FString& InFilePath, const FString& InArguments, bool InWithAdminRights);
-URunFileWithOptionsAsyncAction*
-CallRunFileWithOptionsAsync(const FString& InFilePath, const FString& InArguments, bool InWithAdminRights);
-void CallActivate(URunFileWithOptionsAsyncAction* Action);
-FString CallReadFileContent(const FString& FilePath);
-bool CallCreateJsonFile(const FString& FilePath, const TMap<FString, FString>& Data);
-void CallPrintMapContents(const TMap<FString, FString>& MapToPrint, FLinearColor TextColor,
-                          float DisplayTime);
-
 // Files to start, in a temporary folder whose name has a blank in it; checks after every test that no
 // shell process handle is open and no child of this process was left a zombie.
 class CairnboxProcessTest : public testing::Test
@@ -51,7 +39,7 @@ protected:
     // The probe's record for a start expected to have happened; waits for the probe to end.
     std::optional<FProbeRecord> StartedRecord(const std::string& ProbePath);
 
-    FTempDir Temp;
+    FTempFolder Temp{"cairnbox-test"};
     std::string AppDir;
     std::string Program;  // the probe, at "<temp>/app dir/my program"
     std::string Document; // a text file without execute bits

@@ -24,7 +24,7 @@ struct FRoute
 
 const FRoute Routes[] = {
     {"direct", &UCairnboxBPLibrary::CreateJsonFile},
-    {"reflected", &CallCreateJsonFile},
+    {"reflected", CallReflected<&UCairnboxBPLibrary::CreateJsonFile>},
 };
 
 FStringMap MapOf(std::initializer_list<std::pair<FString, FString>> Entries)
@@ -35,11 +35,6 @@ FStringMap MapOf(std::initializer_list<std::pair<FString, FString>> Entries)
         Map.Add(Key, Value);
     }
     return Map;
-}
-
-FString Units(std::initializer_list<char16_t> CodeUnits)
-{
-    return FString(std::u16string(CodeUnits));
 }
 
 std::string ReadBytes(const std::string& Path)
@@ -69,7 +64,7 @@ std::vector<std::pair<FString, FString>> ReadMembersBack(const std::string& Path
 class CreateJsonFileTest : public testing::Test
 {
 protected:
-    FTempDir Temp;
+    FTempFolder Temp;
 };
 } // namespace
 
@@ -100,7 +95,7 @@ TEST_F(CreateJsonFileTest, WritesExactlyTheseBytes)
         for (const FRoute& Route : Routes)
         {
             SCOPED_TRACE(std::string(Route.Name) + ": " + Case.What);
-            const std::string Path = Temp.Path() + "/case" + std::to_string(Index++) + ".json";
+            const std::string Path = Temp.Root() + "/case" + std::to_string(Index++) + ".json";
             ASSERT_TRUE(Route.Create(Text(Path), Case.Data));
             EXPECT_EQ(ReadBytes(Path), Case.Expected);
             // A real JSON reader finds every member with its exact name and value.
@@ -122,7 +117,7 @@ TEST_F(CreateJsonFileTest, ReadFileContentGivesBackTheTextInBothEncodings)
     };
     for (const FStringMap& Data : Cases)
     {
-        const std::string Path = Temp.Path() + "/round trip.json";
+        const std::string Path = Temp.Root() + "/round trip.json";
         ASSERT_TRUE(UCairnboxBPLibrary::CreateJsonFile(Text(Path), Data));
         FString Expected(u"{");
         const char16_t* Separator = u"\r\n\t";
@@ -139,8 +134,8 @@ TEST_F(CreateJsonFileTest, ReadFileContentGivesBackTheTextInBothEncodings)
 
 TEST_F(CreateJsonFileTest, OverwritesWholeAndMakesMissingFolders)
 {
-    const std::string Existing = Temp.WriteFile("existing.json", std::string(10000, ' ') + "old", 0644);
-    const std::string Deep = Temp.Path() + "/new/folders/data.json";
+    const std::string Existing = Utf8(Temp.Write("existing.json", std::string(10000, ' ') + "old", 0644));
+    const std::string Deep = Temp.Root() + "/new/folders/data.json";
     for (const FRoute& Route : Routes)
     {
         SCOPED_TRACE(Route.Name);
@@ -154,7 +149,7 @@ TEST_F(CreateJsonFileTest, OverwritesWholeAndMakesMissingFolders)
 TEST_F(CreateJsonFileTest, GivesFalseAndChangesNothingForAFolderTheEmptyPathAndAReadOnlyFile)
 {
     const std::string Folder = Temp.MakeDir("folder");
-    const std::string ReadOnly = Temp.WriteFile("read-only.json", "keep", 0444);
+    const std::string ReadOnly = Utf8(Temp.Write("read-only.json", "keep", 0444));
     for (const FRoute& Route : Routes)
     {
         for (const std::string& Path : {Folder, std::string(), ReadOnly})
@@ -166,7 +161,7 @@ TEST_F(CreateJsonFileTest, GivesFalseAndChangesNothingForAFolderTheEmptyPathAndA
     EXPECT_EQ(ReadBytes(ReadOnly), "keep");
     EXPECT_TRUE(std::filesystem::is_empty(Folder));
     std::vector<std::string> Names;
-    for (const auto& Entry : std::filesystem::directory_iterator(Temp.Path()))
+    for (const auto& Entry : std::filesystem::directory_iterator(Temp.Root()))
     {
         Names.push_back(Entry.path().filename().string());
     }

@@ -20,7 +20,7 @@ struct FRoute
 const FRoute Routes[] = {
     {"direct", [](const FStringMap& Map, FLinearColor Color, float Time)
      { UCairnboxBPLibrary::PrintMapContents(Map, Color, Time); }},
-    {"reflected", &CallPrintMapContents},
+    {"reflected", CallReflected<&UCairnboxBPLibrary::PrintMapContents>},
 };
 
 FStringMap MapOf(std::initializer_list<std::pair<const char*, const char*>> Entries)

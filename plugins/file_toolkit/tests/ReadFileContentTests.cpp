@@ -19,18 +19,13 @@ struct FRoute
 
 const FRoute Routes[] = {
     {"direct", &UCairnboxBPLibrary::ReadFileContent},
-    {"reflected", &CallReadFileContent},
+    {"reflected", CallReflected<&UCairnboxBPLibrary::ReadFileContent>},
 };
-
-FString Units(std::initializer_list<char16_t> CodeUnits)
-{
-    return FString(std::u16string(CodeUnits));
-}
 
 class ReadFileContentTest : public testing::Test
 {
 protected:
-    FTempDir Temp;
+    FTempFolder Temp;
 };
 } // namespace
 
@@ -67,7 +62,7 @@ TEST_F(ReadFileContentTest, DecodesByTheByteOrderMarkElseAsUtf8)
     int32 Index = 0;
     for (const auto& Case : Cases)
     {
-        const std::string Path = Temp.WriteFile("case" + std::to_string(Index++), Case.Bytes, 0644);
+        const std::string Path = Utf8(Temp.Write("case" + std::to_string(Index++), Case.Bytes, 0644));
         for (const FRoute& Route : Routes)
         {
             SCOPED_TRACE(std::string(Route.Name) + ": " + Case.What);
@@ -79,11 +74,11 @@ TEST_F(ReadFileContentTest, DecodesByTheByteOrderMarkElseAsUtf8)
 TEST_F(ReadFileContentTest, GivesTheEmptyStringForWhatIsNoReadableTextFile)
 {
     const std::string Folder = Temp.MakeDir("folder");
-    const std::string Empty = Temp.WriteFile("empty", "", 0644);
+    const std::string Empty = Utf8(Temp.Write("empty", "", 0644));
     // 2^31 bytes do not fit the engine string; the sparse file would be read whole if it were tried.
-    const std::string Huge = Temp.WriteFile("huge", "", 0644);
+    const std::string Huge = Utf8(Temp.Write("huge", "", 0644));
     ASSERT_EQ(::truncate(Huge.c_str(), off_t(1) << 31), 0);
-    const std::string Paths[] = {Temp.Path() + "/missing", Folder, Folder + "/", Empty, "", Huge};
+    const std::string Paths[] = {Temp.Root() + "/missing", Folder, Folder + "/", Empty, "", Huge};
     for (const FRoute& Route : Routes)
     {
         for (const std::string& Path : Paths)
@@ -96,8 +91,8 @@ TEST_F(ReadFileContentTest, GivesTheEmptyStringForWhatIsNoReadableTextFile)
 
 TEST_F(ReadFileContentTest, ARelativePathResolvesAgainstTheCurrentDirectory)
 {
-    Temp.WriteFile("notes.txt", "hello", 0444);
-    const FScopedCurrentDirectory InTemp(Temp.Path());
+    Temp.Write("notes.txt", "hello", 0444);
+    const FScopedCurrentDirectory InTemp(Temp.Root());
     EXPECT_EQ(UCairnboxBPLibrary::ReadFileContent(Text("notes.txt")), Text("hello"));
     EXPECT_EQ(UCairnboxBPLibrary::ReadFileContent(Text("./notes.txt")), Text("hello"));
 }

@@ -1,6 +1,6 @@
 #include "CairnboxBPLibrary.h"
 #include "CairnboxTestSupport.h"
-#include "Windows/RecordingShellBackend.h"
+#include "TestSupport/RecordingShellBackend.h"
 
 #include <filesystem>
 
@@ -54,8 +54,9 @@ TEST_F(RunFileWithOptionsTest, ProgramGetsItsArgumentsSplitAsWindowsSplitsThem)
 
 TEST_F(RunFileWithOptionsTest, ReflectedCallStartsARelativePathWithItsArguments)
 {
-    const FScopedCurrentDirectory InTemp(Temp.Path());
-    ASSERT_TRUE(CallRunFileWithOptions(Text("app dir/my program"), Text("--channel \"Beta 2\""), false));
+    const FScopedCurrentDirectory InTemp(Temp.Root());
+    ASSERT_TRUE(CallReflected<&UCairnboxBPLibrary::RunFileWithOptions>(Text("app dir/my program"),
+                                                                       Text("--channel \"Beta 2\""), false));
     const std::optional<FProbeRecord> Record = StartedRecord(Program);
     ASSERT_TRUE(Record.has_value());
     EXPECT_EQ(Record->Argv, (std::vector<std::string>{Program, "--channel", "Beta 2"}));
@@ -65,14 +66,15 @@ TEST_F(RunFileWithOptionsTest, NoFileMeansFalseWithoutAskingTheShell)
 {
     FRecordingShellBackend Shell;
     const FScopedShellBackend Scope(Shell);
-    const std::string Cases[] = {Folder, Temp.Path() + "/missing", ""};
+    const std::string Cases[] = {Folder, Temp.Root() + "/missing", ""};
     for (const std::string& Path : Cases)
     {
         for (const bool bAdmin : {false, true})
         {
             SCOPED_TRACE("'" + Path + "' admin " + std::to_string(bAdmin));
             EXPECT_FALSE(UCairnboxBPLibrary::RunFileWithOptions(Text(Path), Text("x"), bAdmin));
-            EXPECT_FALSE(CallRunFileWithOptions(Text(Path), Text("x"), bAdmin));
+            EXPECT_FALSE(
+                CallReflected<&UCairnboxBPLibrary::RunFileWithOptions>(Text(Path), Text("x"), bAdmin));
         }
     }
     EXPECT_EQ(Shell.Calls.Num(), 0);
