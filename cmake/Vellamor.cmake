@@ -16,7 +16,8 @@ function(vellamor_library name)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# vellamor_test(NAME SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
+# vellamor_test(NAME SOURCES ... DEPS ...): a GoogleTest executable registered with CTest. Every test
+# links the one test-support library (test_support/).
 function(vellamor_test name)
     if(NOT VELLAMOR_BUILD_TESTS)
         return()
@@ -24,6 +25,7 @@ function(vellamor_test name)
     # WHOLE is accepted for libraries with registrations; REGISTERS libraries are linked whole anyway.
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;WHOLE" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_WHOLE} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} ${ARG_WHOLE} vellamor_test_support GTest::gtest
+                                          GTest::gtest_main)
     gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()

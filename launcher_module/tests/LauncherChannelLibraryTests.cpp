@@ -1,6 +1,7 @@
 #include "Engine/GameEngine.h"
 #include "LauncherChannelLibrary.h"
-#include "UObject/Stack.h"
+#include "TestSupport/RegistryExpectations.h"
+#include "UObject/ReflectedCall.h"
 #include "UObject/UObjectGlobals.h"
 #include "VellamorModule.h"
 
@@ -8,50 +9,47 @@
 
 namespace
 {
-const TCHAR* const Functions[] = {TEXT("GetChannelName"),    TEXT("GetChannelSaveSlotName"),
-                                  TEXT("GetGameArguments"),  TEXT("GetPatchBaseUrl"),
-                                  TEXT("GetPatchesJsonUrl"), TEXT("GetPingUrl"),
-                                  TEXT("IsProduction")};
+using namespace RegistryRows;
+
+// Seven pure functions in alphabetical order, the order of the native table.
+const FExpectedPackage Vellamor{
+    TEXT("/Script/Vellamor"),
+    {},
+    {},
+    {
+        {TEXT("LauncherChannelLibrary"),
+         TEXT("/Script/Engine.BlueprintFunctionLibrary"),
+         CLASS_Native | CLASS_MatchedSerializers | CLASS_RequiredAPI,
+         {
+             {TEXT("GetChannelName"), Pure, {Returns(TEXT("FString"))}},
+             {TEXT("GetChannelSaveSlotName"),
+              Pure,
+              {In(TEXT("BaseSlotName"), TEXT("FString")), Returns(TEXT("FString"))}},
+             {TEXT("GetGameArguments"), Pure, {Returns(TEXT("FString"))}},
+             {TEXT("GetPatchBaseUrl"), Pure, {Returns(TEXT("FString"))}},
+             {TEXT("GetPatchesJsonUrl"), Pure, {Returns(TEXT("FString"))}},
+             {TEXT("GetPingUrl"), Pure, {Returns(TEXT("FString"))}},
+             {TEXT("IsProduction"), Pure, {Returns(TEXT("bool"))}},
+         }},
+    }};
 } // namespace
 
 TEST(LauncherChannelRegistrationTest, PackageHoldsTheLibraryWithItsSevenPureFunctions)
 {
-    ProcessNewlyLoadedUObjects();
-    UClass* Class = FindObject<UClass>(FString(TEXT("/Script/Vellamor.LauncherChannelLibrary")));
-    ASSERT_EQ(Class, ULauncherChannelLibrary::StaticClass());
-    EXPECT_EQ(Class->ClassFlags, CLASS_Native | CLASS_MatchedSerializers | CLASS_RequiredAPI);
-    EXPECT_EQ(Class->GetSuperClass()->GetPathName(),
-              FString(TEXT("/Script/Engine.BlueprintFunctionLibrary")));
-    EXPECT_EQ(Class->GetPropertiesSize(), UBlueprintFunctionLibrary::StaticClass()->GetPropertiesSize());
-    ASSERT_EQ(Class->GetNativeFunctionTable().Num(), 7);
-    const EFunctionFlags Expected =
-        FUNC_Final | FUNC_Native | FUNC_Static | FUNC_Public | FUNC_BlueprintCallable | FUNC_BlueprintPure;
-    for (int32 Index = 0; Index < 7; ++Index)
-    {
-        const UFunction* Function = Class->GetFunctions()[Index];
-        EXPECT_EQ(Function->GetName(), FString(Functions[Index]));
-        EXPECT_EQ(Class->GetNativeFunctionTable()[Index].Name, FString(Functions[Index]));
-        EXPECT_EQ(Function->FunctionFlags, Expected);
-        const FProperty* Return = Function->GetReturnProperty();
-        ASSERT_NE(Return, nullptr);
-        EXPECT_EQ(Return->GetPropertyFlags(),
-                  CPF_Parm | CPF_OutParm | CPF_ReturnParm | CPF_NativeAccessSpecifierPublic);
-    }
-    const UFunction* SaveSlot = Class->FindFunctionByName(FString(TEXT("GetChannelSaveSlotName")));
-    ASSERT_EQ(SaveSlot->NumParms(), 2);
-    EXPECT_EQ(SaveSlot->GetProperties()[0]->GetName(), FString(TEXT("BaseSlotName")));
-    EXPECT_EQ(SaveSlot->GetProperties()[0]->GetPropertyFlags(), CPF_Parm | CPF_NativeAccessSpecifierPublic);
+    ExpectPackageMatches(Vellamor);
+    EXPECT_EQ(FindObject<UClass>(FString(TEXT("/Script/Vellamor.LauncherChannelLibrary"))),
+              ULauncherChannelLibrary::StaticClass());
+    // The library adds nothing to its base.
+    EXPECT_EQ(ULauncherChannelLibrary::StaticClass()->GetPropertiesSize(),
+              UBlueprintFunctionLibrary::StaticClass()->GetPropertiesSize());
 }
 
 TEST(LauncherChannelRegistrationTest, ReflectedCallGivesTheSameAnswerAsTheOperation)
 {
-    UClass* Class = ULauncherChannelLibrary::StaticClass();
-    UFunction* SaveSlot = Class->FindFunctionByName(FString(TEXT("GetChannelSaveSlotName")));
-    FParmBlock Parms(SaveSlot);
-    Parms.Value<FString>(0) = FString(TEXT("Save1"));
-    Class->GetDefaultObject()->ProcessEvent(SaveSlot, Parms.GetData());
-    EXPECT_EQ(Parms.Value<FString>(1),
+    EXPECT_EQ(CallReflected<&ULauncherChannelLibrary::GetChannelSaveSlotName>(FString(TEXT("Save1"))),
               ULauncherChannelLibrary::GetChannelSaveSlotName(FString(TEXT("Save1"))));
+    EXPECT_EQ(CallReflected<&ULauncherChannelLibrary::IsProduction>(),
+              ULauncherChannelLibrary::IsProduction());
 }
 
 TEST(WindowTitleTest, GuardsLeaveTheTitleAlone)

@@ -1,65 +1,20 @@
 #include "Launch/RegistryListing.h"
 
 #include "UObject/Class.h"
+#include "UObject/FlagNames.h"
 #include "UObject/UObjectGlobals.h"
 #include "Json/JsonWriter.h"
 
 namespace
 {
+// The names come from the flags' own definitions, so a new flag is listed once it is defined.
 template <typename EnumType>
-struct FFlagName
-{
-    EnumType Flag;
-    const TCHAR* Name;
-};
-
-const FFlagName<EPropertyFlags> PropertyFlagNames[] = {
-    {CPF_Edit, TEXT("CPF_Edit")},
-    {CPF_ConstParm, TEXT("CPF_ConstParm")},
-    {CPF_BlueprintVisible, TEXT("CPF_BlueprintVisible")},
-    {CPF_BlueprintReadOnly, TEXT("CPF_BlueprintReadOnly")},
-    {CPF_Parm, TEXT("CPF_Parm")},
-    {CPF_OutParm, TEXT("CPF_OutParm")},
-    {CPF_ReturnParm, TEXT("CPF_ReturnParm")},
-    {CPF_InstancedReference, TEXT("CPF_InstancedReference")},
-    {CPF_ReferenceParm, TEXT("CPF_ReferenceParm")},
-    {CPF_BlueprintAssignable, TEXT("CPF_BlueprintAssignable")},
-    {CPF_NativeAccessSpecifierPublic, TEXT("CPF_NativeAccessSpecifierPublic")},
-};
-
-const FFlagName<EFunctionFlags> FunctionFlagNames[] = {
-    {FUNC_Final, TEXT("FUNC_Final")},
-    {FUNC_Native, TEXT("FUNC_Native")},
-    {FUNC_Event, TEXT("FUNC_Event")},
-    {FUNC_Static, TEXT("FUNC_Static")},
-    {FUNC_MulticastDelegate, TEXT("FUNC_MulticastDelegate")},
-    {FUNC_Public, TEXT("FUNC_Public")},
-    {FUNC_Delegate, TEXT("FUNC_Delegate")},
-    {FUNC_HasOutParms, TEXT("FUNC_HasOutParms")},
-    {FUNC_HasDefaults, TEXT("FUNC_HasDefaults")},
-    {FUNC_BlueprintCallable, TEXT("FUNC_BlueprintCallable")},
-    {FUNC_BlueprintPure, TEXT("FUNC_BlueprintPure")},
-};
-
-const FFlagName<EClassFlags> ClassFlagNames[] = {
-    {CLASS_Abstract, TEXT("CLASS_Abstract")},
-    {CLASS_Transient, TEXT("CLASS_Transient")},
-    {CLASS_MatchedSerializers, TEXT("CLASS_MatchedSerializers")},
-    {CLASS_Native, TEXT("CLASS_Native")},
-    {CLASS_RequiredAPI, TEXT("CLASS_RequiredAPI")},
-    {CLASS_HasInstancedReference, TEXT("CLASS_HasInstancedReference")},
-};
-
-template <typename EnumType, size_t N>
-FJsonValue FlagList(EnumType Flags, const FFlagName<EnumType> (&Names)[N])
+FJsonValue FlagList(EnumType Flags)
 {
     FJsonValue List = FJsonValue::MakeArray({});
-    for (const FFlagName<EnumType>& Entry : Names)
+    for (const FString& Name : GetFlagNames(Flags))
     {
-        if (EnumHasAnyFlags(Flags, Entry.Flag))
-        {
-            List.AddArrayElement(FJsonValue::MakeString(FString(Entry.Name)));
-        }
+        List.AddArrayElement(FJsonValue::MakeString(Name));
     }
     return List;
 }
@@ -71,7 +26,7 @@ FJsonValue DescribeProperty(const FProperty& Property)
     Result.AddObjectMember(FString(TEXT("type")), FJsonValue::MakeString(Property.GetCPPType()));
     Result.AddObjectMember(FString(TEXT("property")),
                            FJsonValue::MakeString(FString(Property.GetClassName())));
-    Result.AddObjectMember(FString(TEXT("flags")), FlagList(Property.GetPropertyFlags(), PropertyFlagNames));
+    Result.AddObjectMember(FString(TEXT("flags")), FlagList(Property.GetPropertyFlags()));
     if (const auto* Map = CastField<FMapProperty>(&Property))
     {
         Result.AddObjectMember(FString(TEXT("key")), DescribeProperty(*Map->KeyProp));
@@ -98,7 +53,7 @@ FJsonValue DescribeFunction(const UFunction& Function)
 {
     FJsonValue Result = FJsonValue::MakeObject({});
     Result.AddObjectMember(FString(TEXT("name")), FJsonValue::MakeString(Function.GetName()));
-    Result.AddObjectMember(FString(TEXT("flags")), FlagList(Function.FunctionFlags, FunctionFlagNames));
+    Result.AddObjectMember(FString(TEXT("flags")), FlagList(Function.FunctionFlags));
     Result.AddObjectMember(FString(TEXT("params")), DescribeProperties(Function));
     return Result;
 }
@@ -111,7 +66,7 @@ FJsonValue DescribeClass(const UClass& Class)
     const UClass* Super = Class.GetSuperClass();
     Result.AddObjectMember(FString(TEXT("base")),
                            Super ? FJsonValue::MakeString(Super->GetPathName()) : FJsonValue::MakeNull());
-    Result.AddObjectMember(FString(TEXT("flags")), FlagList(Class.ClassFlags, ClassFlagNames));
+    Result.AddObjectMember(FString(TEXT("flags")), FlagList(Class.ClassFlags));
     Result.AddObjectMember(FString(TEXT("properties")), DescribeProperties(Class));
     FJsonValue Functions = FJsonValue::MakeArray({});
     for (const UFunction* Function : Class.GetFunctions())

@@ -1,12 +1,22 @@
 #include "Launch/ContentCall.h"
+#include "Launch/PropertyValues.h"
 #include "UObject/ReflectionBuilder.h"
 #include "UObject/UObjectGlobals.h"
+#include "Json/JsonWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 DECLARE_DYNAMIC_DELEGATE_OneParam(FContentTestCallback, bool, bDone);
+DECLARE_DYNAMIC_DELEGATE_OneParam(FContentTestKeysCallback, const TArray<FString>&, Keys);
+
+struct FContentTestKey
+{
+    DECLARE_USTRUCT(FContentTestKey)
+    FString Key;
+    float ExpirationTime = 0.f;
+};
 
 class UContentTestLibrary : public UObject
 {
@@ -19,11 +29,23 @@ public:
         (void)Text, (void)bFlag, (void)Small, (void)Big, (void)Ratio, (void)When, (void)Color, (void)Data,
             (void)List, (void)Callback, (void)Out;
     }
+    static void Keys(const FContentTestKey& Key, const TMap<FString, int64>& Sizes,
+                     FContentTestKeysCallback Ready, TArray<FString>& Generated)
+    {
+        (void)Key, (void)Sizes, (void)Ready, (void)Generated;
+    }
 };
 
 IMPLEMENT_UPACKAGE(ContentTest, "/Script/ContentTest")
 {
     Builder.DelegateSignature<FContentTestCallback>();
+    Builder.DelegateSignature<FContentTestKeysCallback>();
+}
+
+IMPLEMENT_USTRUCT(FContentTestKey, "/Script/ContentTest")
+{
+    REFLECT_MEMBER(Key, CPF_BlueprintVisible | CPF_BlueprintReadOnly);
+    REFLECT_MEMBER(ExpirationTime, CPF_BlueprintVisible | CPF_BlueprintReadOnly);
 }
 
 IMPLEMENT_UCLASS(UContentTestLibrary, "/Script/ContentTest", CLASS_Native)
@@ -31,6 +53,8 @@ IMPLEMENT_UCLASS(UContentTestLibrary, "/Script/ContentTest", CLASS_Native)
     REFLECT_FUNCTION(Values, FUNC_BlueprintCallable, TEXT("Text"), TEXT("bFlag"), TEXT("Small"), TEXT("Big"),
                      TEXT("Ratio"), TEXT("When"), TEXT("Color"), TEXT("Data"), TEXT("List"), TEXT("Callback"),
                      TEXT("Out"));
+    REFLECT_FUNCTION(Keys, FUNC_BlueprintCallable, TEXT("Key"), TEXT("Sizes"), TEXT("Ready"),
+                     TEXT("Generated"));
 }
 
 namespace
@@ -115,4 +139,99 @@ TEST(ContentCallTest, RejectsWhatIsNotItsType)
         EXPECT_FALSE(ParseContentCall(FString(Text), Call, Error)) << ::testing::PrintToString(FString(Text));
         EXPECT_FALSE(Error.IsEmpty());
     }
+}
+
+TEST(ContentCallTest, ReadsStructsByMemberAndIntegerMapsAndLeavesASingleCastDelegateToTheRunner)
+{
+    FContentCall Call =
+        Parse(TEXT("ContentTestLibrary.Keys Key={\"Key\": \"KEY-0\", \"ExpirationTime\": 2.5} "
+                   "Sizes={\"a\": 9223372036854775807, \"b\": -1} Generated=[\"x\"]"));
+    ASSERT_NE(Call.Parms, nullptr);
+    FParmBlock& Parms = *Call.Parms;
+    EXPECT_EQ(Parms.Value<FContentTestKey>(0).Key, FString(TEXT("KEY-0")));
+    EXPECT_FLOAT_EQ(Parms.Value<FContentTestKey>(0).ExpirationTime, 2.5f);
+    const TMap<FString, int64>& Sizes = Parms.Value<TMap<FString, int64>>(1);
+    ASSERT_EQ(Sizes.Num(), 2);
+    EXPECT_EQ(*Sizes.Find(FString(TEXT("a"))), INT64_MAX);
+    EXPECT_EQ(*Sizes.Find(FString(TEXT("b"))), -1);
+    EXPECT_EQ(Parms.Value<TArray<FString>>(3).Num(), 1);
+    EXPECT_TRUE(Call.UnboundDelegates.IsEmpty());
+
+    const TCHAR* const Bad[] = {
+        TEXT("ContentTestLibrary.Keys Key={\"Nope\": 1}"), TEXT("ContentTestLibrary.Keys Key={\"Key\": 1}"),
+        TEXT("ContentTestLibrary.Keys Key=[1]"),           TEXT("ContentTestLibrary.Keys Sizes={\"a\": 1.5}"),
+        TEXT("ContentTestLibrary.Keys Ready=bound"),
+    };
+    for (const TCHAR* Text : Bad)
+    {
+        FContentCall Rejected;
+        FString Error;
+        EXPECT_FALSE(ParseContentCall(FString(Text), Rejected, Error))
+            << ::testing::PrintToString(FString(Text));
+        EXPECT_FALSE(Error.IsEmpty());
+    }
+}
+
+namespace
+{
+struct FPrintCase
+{
+    int32 Param;
+    const TCHAR* Given;
+    const TCHAR* Json;
+    const TCHAR* Plain;
+};
+} // namespace
+
+TEST(ContentCallTest, PrintsEveryKindOfValueAsJsonAndAsText)
+{
+    const FPrintCase Cases[] = {
+        {0, TEXT("\"a \\u0001\""), TEXT("\"a \\u0001\""), TEXT("a \u0001")},
+        {1, TEXT("true"), TEXT("true"), TEXT("true")},
+        {3, TEXT("-9223372036854775808"), TEXT("-9223372036854775808"), TEXT("-9223372036854775808")},
+        {4, TEXT("nan"), TEXT("null"), TEXT("null")},
+        {5, TEXT("2026-12-19T01:02:03"),
+         TEXT("{\"ticks\":639332389230000000,\"iso\":\"2026-12-19T01:02:03.000\"}"),
+         TEXT("2026-12-19T01:02:03.000")},
+        {6, TEXT("[1,0.5,0,1]"), TEXT("[1,0.5,0,1]"), TEXT("[1,0.5,0,1]")},
+        {7, TEXT("{\"b\": \"1\", \"a\": \"2\"}"), TEXT("[[\"b\",\"1\"],[\"a\",\"2\"]]"),
+         TEXT("[[\"b\",\"1\"],[\"a\",\"2\"]]")},
+        {8, TEXT("[\"x\",\"y y\"]"), TEXT("[\"x\",\"y y\"]"), TEXT("[\"x\",\"y y\"]")},
+    };
+    ProcessNewlyLoadedUObjects();
+    const UFunction* Values = UContentTestLibrary::StaticClass()->FindFunctionByName(FString(TEXT("Values")));
+    ASSERT_NE(Values, nullptr);
+    for (const FPrintCase& Case : Cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(FString(Case.Given)));
+        FParmBlock Parms(Values);
+        const FProperty& Property = *Values->GetProperties()[Case.Param];
+        FString Error;
+        ASSERT_TRUE(
+            PropertyValues::ImportText(Property, FString(Case.Given), Parms.GetValuePtr(&Property), Error))
+            << ::testing::PrintToString(Error);
+        EXPECT_EQ(WriteJsonCompact(PropertyValues::ExportJson(Property, Parms.GetValuePtr(&Property))),
+                  FString(Case.Json));
+        EXPECT_EQ(PropertyValues::ExportText(Property, Parms.GetValuePtr(&Property)), FString(Case.Plain));
+    }
+}
+
+TEST(ContentCallTest, PrintsStructsByMemberAndDelegatesByWhatTheyName)
+{
+    ProcessNewlyLoadedUObjects();
+    const UFunction* Keys = UContentTestLibrary::StaticClass()->FindFunctionByName(FString(TEXT("Keys")));
+    ASSERT_NE(Keys, nullptr);
+    FParmBlock Parms(Keys);
+    Parms.Value<FContentTestKey>(0).Key = FString(TEXT("KEY-0"));
+    Parms.Value<FContentTestKey>(0).ExpirationTime = 0.25f;
+    const FProperty& Key = *Keys->GetProperties()[0];
+    EXPECT_EQ(PropertyValues::ExportText(Key, Parms.GetValuePtr(&Key)),
+              FString(TEXT("{\"Key\":\"KEY-0\",\"ExpirationTime\":0.25}")));
+
+    const FProperty& Ready = *Keys->GetProperties()[2];
+    EXPECT_EQ(PropertyValues::ExportText(Ready, Parms.GetValuePtr(&Ready)), FString(TEXT("null")));
+    UObject* Target = UContentTestLibrary::StaticClass()->GetDefaultObject();
+    Parms.Value<FContentTestKeysCallback>(2).BindUFunction(Target, FString(TEXT("Keys")));
+    EXPECT_EQ(PropertyValues::ExportText(Ready, Parms.GetValuePtr(&Ready)),
+              TEXT("{\"object\":\"") + Target->GetPathName() + TEXT("\",\"function\":\"Keys\"}"));
 }

@@ -1,8 +1,8 @@
 #include "CairnboxBPLibrary.h"
 #include "CairnboxDelegates.h"
-#include "Containers/StringConv.h"
 #include "Modules/ModuleManager.h"
 #include "RunFileWithOptionsAsyncAction.h"
+#include "TestSupport/RegistryExpectations.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -12,36 +12,52 @@
 
 namespace
 {
+using namespace RegistryRows;
+
 const EPropertyFlags Public = CPF_NativeAccessSpecifierPublic;
-const EPropertyFlags Input = CPF_Parm | Public;
-const EPropertyFlags Result = CPF_Parm | CPF_OutParm | CPF_ReturnParm | Public;
-const EFunctionFlags StaticCallable =
-    FUNC_Final | FUNC_Native | FUNC_Static | FUNC_Public | FUNC_BlueprintCallable;
 
 FString Name(const TCHAR* Text)
 {
     return FString(Text);
 }
 
-TArray<FString> FunctionNames(const UClass* Class)
-{
-    TArray<FString> Names;
-    for (const UFunction* Function : Class->GetFunctions())
+// The package as content sees it. The library's operations are listed in their registration order,
+// which is alphabetical and the order of the native table; a new operation is one more row.
+const FExpectedPackage Cairnbox{
+    TEXT("/Script/Cairnbox"),
     {
-        Names.Add(Function->GetName());
-    }
-    return Names;
-}
-
-TArray<FString> NativeTableNames(const UClass* Class)
-{
-    TArray<FString> Names;
-    for (const UClass::FNativeFunctionLookup& Entry : Class->GetNativeFunctionTable())
+        {TEXT("OnRunFileComplete__DelegateSignature"),
+         MulticastSignature,
+         {In(TEXT("bSuccess"), TEXT("bool"))}},
+        {TEXT("RunFileCompletedDelegate__DelegateSignature"),
+         MulticastSignature,
+         {In(TEXT("Success"), TEXT("bool")), In(TEXT("Message"), TEXT("FString"))}},
+    },
+    {},
     {
-        Names.Add(Entry.Name);
-    }
-    return Names;
-}
+        {TEXT("CairnboxBPLibrary"),
+         TEXT("/Script/Engine.BlueprintFunctionLibrary"),
+         CLASS_Native | CLASS_MatchedSerializers,
+         {
+             {TEXT("RunExeFile"), Callable, {In(TEXT("FilePath"), TEXT("FString")), Returns(TEXT("bool"))}},
+             {TEXT("RunFileWithOptions"),
+              Callable,
+              {In(TEXT("InFilePath"), TEXT("FString")), In(TEXT("InArguments"), TEXT("FString")),
+               In(TEXT("InWithAdminRights"), TEXT("bool")), Returns(TEXT("bool"))}},
+         }},
+        {TEXT("RunFileWithOptionsAsyncAction"),
+         TEXT("/Script/Engine.BlueprintAsyncActionBase"),
+         CLASS_Native | CLASS_MatchedSerializers | CLASS_HasInstancedReference,
+         {
+             {TEXT("RunFileWithOptionsAsync"),
+              Callable,
+              {In(TEXT("InFilePath"), TEXT("FString")), In(TEXT("InArguments"), TEXT("FString")),
+               In(TEXT("InWithAdminRights"), TEXT("bool")),
+               Returns(TEXT("URunFileWithOptionsAsyncAction*"))}},
+         },
+         {{TEXT("Completed"), TEXT("FRunFileCompletedDelegate"),
+           CPF_BlueprintAssignable | CPF_InstancedReference | Public}}},
+    }};
 
 class CairnboxRegistryTest : public testing::Test
 {
@@ -62,35 +78,13 @@ TEST_F(CairnboxRegistryTest, ModuleIsRegisteredWithTheDefaultModuleObject)
     EXPECT_NE(Manager.GetPrimaryGameModuleName(), Name(TEXT("Cairnbox")));
 }
 
-TEST_F(CairnboxRegistryTest, PackageHoldsBothSignaturesInOrderAndBothClasses)
+TEST_F(CairnboxRegistryTest, PackageHoldsItsSignaturesAndClassesAsListed)
 {
-    UPackage* Package = FindObject<UPackage>(Name(TEXT("/Script/Cairnbox")));
-    ASSERT_NE(Package, nullptr);
-    EXPECT_TRUE(EnumHasAnyFlags(Package->GetPackageFlags(), PKG_CompiledIn));
+    ExpectPackageMatches(Cairnbox);
+}
 
-    TArray<FString> Signatures;
-    TArray<FString> Classes;
-    for (UObject* Object : GetAllObjects())
-    {
-        if (Object->GetOuter() != Package)
-        {
-            continue;
-        }
-        if (dynamic_cast<UClass*>(Object) != nullptr)
-        {
-            Classes.Add(Object->GetName());
-        }
-        else if (dynamic_cast<UFunction*>(Object) != nullptr)
-        {
-            Signatures.Add(Object->GetName());
-        }
-    }
-    EXPECT_EQ(Signatures, (TArray<FString>{Name(TEXT("OnRunFileComplete__DelegateSignature")),
-                                           Name(TEXT("RunFileCompletedDelegate__DelegateSignature"))}));
-    std::sort(Classes.begin(), Classes.end());
-    EXPECT_EQ(Classes, (TArray<FString>{Name(TEXT("CairnboxBPLibrary")),
-                                        Name(TEXT("RunFileWithOptionsAsyncAction"))}));
-
+TEST_F(CairnboxRegistryTest, ReflectionRecordsAreTheTypesTheModuleDeclares)
+{
     EXPECT_EQ(FindObject<UClass>(Name(TEXT("/Script/Cairnbox.CairnboxBPLibrary"))),
               UCairnboxBPLibrary::StaticClass());
     EXPECT_EQ(FindObject<UClass>(Name(TEXT("/Script/Cairnbox.RunFileWithOptionsAsyncAction"))),
@@ -100,133 +94,25 @@ TEST_F(CairnboxRegistryTest, PackageHoldsBothSignaturesInOrderAndBothClasses)
     EXPECT_EQ(
         FindObject<UFunction>(Name(TEXT("/Script/Cairnbox.RunFileCompletedDelegate__DelegateSignature"))),
         FRunFileCompletedDelegate::StaticSignature());
-}
-
-TEST_F(CairnboxRegistryTest, SignaturesArePublicMulticastDelegatesWithTheirParameters)
-{
-    struct FCase
-    {
-        UFunction* Signature;
-        TArray<FString> ParamNames;
-    };
-    const FCase Cases[] = {
-        {FOnRunFileComplete::StaticSignature(), {Name(TEXT("bSuccess"))}},
-        {FRunFileCompletedDelegate::StaticSignature(), {Name(TEXT("Success")), Name(TEXT("Message"))}},
-    };
-    const TCHAR* const Types[] = {TEXT("FBoolProperty"), TEXT("FStrProperty")};
-    for (const FCase& Case : Cases)
-    {
-        ASSERT_NE(Case.Signature, nullptr);
-        SCOPED_TRACE(StringConv::ToUtf8(Case.Signature->GetName()));
-        EXPECT_EQ(Case.Signature->FunctionFlags, FUNC_Delegate | FUNC_MulticastDelegate | FUNC_Public);
-        EXPECT_EQ(Case.Signature->GetReturnProperty(), nullptr);
-        ASSERT_EQ(Case.Signature->NumParms(), Case.ParamNames.Num());
-        for (int32 Index = 0; Index < Case.ParamNames.Num(); ++Index)
-        {
-            const FProperty* Param = Case.Signature->GetProperties()[Index].get();
-            EXPECT_EQ(Param->GetName(), Case.ParamNames[Index]);
-            EXPECT_EQ(FString(Param->GetClassName()), FString(Types[Index]));
-            EXPECT_EQ(Param->GetPropertyFlags(), Input);
-        }
-    }
+    // Booleans are native one-byte booleans.
     EXPECT_EQ(FOnRunFileComplete::StaticSignature()->GetProperties()[0]->GetSize(), 1);
-}
-
-TEST_F(CairnboxRegistryTest, ClassesHaveTheirBasesFlagsAndFunctionsInTableOrder)
-{
-    UClass* Library = UCairnboxBPLibrary::StaticClass();
-    EXPECT_EQ(Library->GetName(), Name(TEXT("CairnboxBPLibrary")));
-    EXPECT_EQ(Library->GetSuperClass(), UBlueprintFunctionLibrary::StaticClass());
-    EXPECT_EQ(Library->ClassFlags, CLASS_Native | CLASS_MatchedSerializers);
-    EXPECT_EQ(Library->GetProperties().Num(), 0);
-    const TArray<FString> LibraryFunctions{Name(TEXT("RunExeFile")), Name(TEXT("RunFileWithOptions"))};
-    EXPECT_EQ(FunctionNames(Library), LibraryFunctions);
-    EXPECT_EQ(NativeTableNames(Library), LibraryFunctions);
-
-    UClass* Action = URunFileWithOptionsAsyncAction::StaticClass();
-    EXPECT_EQ(Action->GetName(), Name(TEXT("RunFileWithOptionsAsyncAction")));
-    EXPECT_EQ(Action->GetSuperClass(), UBlueprintAsyncActionBase::StaticClass());
-    EXPECT_EQ(Action->ClassFlags, CLASS_Native | CLASS_MatchedSerializers | CLASS_HasInstancedReference);
-    const TArray<FString> ActionFunctions{Name(TEXT("RunFileWithOptionsAsync"))};
-    EXPECT_EQ(FunctionNames(Action), ActionFunctions);
-    EXPECT_EQ(NativeTableNames(Action), ActionFunctions);
     // Content activates through the base class's reflected function.
-    EXPECT_EQ(Action->FindFunctionByName(Name(TEXT("Activate")))->GetOuter(),
-              UBlueprintAsyncActionBase::StaticClass());
-
-    for (const UClass* Class : {Library, Action})
-    {
-        for (const UFunction* Function : Class->GetFunctions())
-        {
-            EXPECT_EQ(Function->FunctionFlags, StaticCallable) << StringConv::ToUtf8(Function->GetName());
-            EXPECT_NE(Function->GetNativeFunc(), nullptr) << StringConv::ToUtf8(Function->GetName());
-        }
-    }
+    EXPECT_EQ(
+        URunFileWithOptionsAsyncAction::StaticClass()->FindFunctionByName(Name(TEXT("Activate")))->GetOuter(),
+        UBlueprintAsyncActionBase::StaticClass());
+    const FObjectProperty* FactoryResult =
+        CastField<FObjectProperty>(URunFileWithOptionsAsyncAction::StaticClass()
+                                       ->FindFunctionByName(Name(TEXT("RunFileWithOptionsAsync")))
+                                       ->GetReturnProperty());
+    ASSERT_NE(FactoryResult, nullptr);
+    EXPECT_EQ(FactoryResult->PropertyClass, URunFileWithOptionsAsyncAction::StaticClass());
 }
 
-TEST_F(CairnboxRegistryTest, ParametersHaveTheirNamesTypesAndFlags)
-{
-    struct FParamCase
-    {
-        UClass* Class;
-        const TCHAR* Function;
-        TArray<FString> Names;
-        TArray<FString> Types;
-    };
-    const FString Str = Name(TEXT("FStrProperty"));
-    const FString Bool = Name(TEXT("FBoolProperty"));
-    const FString Object = Name(TEXT("FObjectProperty"));
-    const FParamCase Cases[] = {
-        {UCairnboxBPLibrary::StaticClass(),
-         TEXT("RunExeFile"),
-         {Name(TEXT("FilePath")), Name(TEXT("ReturnValue"))},
-         {Str, Bool}},
-        {UCairnboxBPLibrary::StaticClass(),
-         TEXT("RunFileWithOptions"),
-         {Name(TEXT("InFilePath")), Name(TEXT("InArguments")), Name(TEXT("InWithAdminRights")),
-          Name(TEXT("ReturnValue"))},
-         {Str, Str, Bool, Bool}},
-        {URunFileWithOptionsAsyncAction::StaticClass(),
-         TEXT("RunFileWithOptionsAsync"),
-         {Name(TEXT("InFilePath")), Name(TEXT("InArguments")), Name(TEXT("InWithAdminRights")),
-          Name(TEXT("ReturnValue"))},
-         {Str, Str, Bool, Object}},
-    };
-    for (const FParamCase& Case : Cases)
-    {
-        SCOPED_TRACE(StringConv::ToUtf8(Name(Case.Function)));
-        const UFunction* Function = Case.Class->FindFunctionByName(Name(Case.Function));
-        ASSERT_NE(Function, nullptr);
-        ASSERT_EQ(Function->NumParms(), Case.Names.Num());
-        for (int32 Index = 0; Index < Case.Names.Num(); ++Index)
-        {
-            const FProperty* Param = Function->GetProperties()[Index].get();
-            const bool bLast = Index == Case.Names.Num() - 1;
-            EXPECT_EQ(Param->GetName(), Case.Names[Index]);
-            EXPECT_EQ(FString(Param->GetClassName()), Case.Types[Index]);
-            EXPECT_EQ(Param->GetPropertyFlags(), bLast ? Result : Input);
-            if (Case.Types[Index] == Bool)
-            {
-                EXPECT_EQ(Param->GetSize(), 1);
-            }
-        }
-        EXPECT_EQ(Function->GetReturnProperty(), Function->GetProperties().Last().get());
-    }
-    const FProperty* FactoryResult = URunFileWithOptionsAsyncAction::StaticClass()
-                                         ->FindFunctionByName(Name(TEXT("RunFileWithOptionsAsync")))
-                                         ->GetReturnProperty();
-    const FObjectProperty* ObjectResult = CastField<FObjectProperty>(FactoryResult);
-    ASSERT_NE(ObjectResult, nullptr);
-    EXPECT_EQ(ObjectResult->PropertyClass, URunFileWithOptionsAsyncAction::StaticClass());
-}
-
-TEST_F(CairnboxRegistryTest, CompletedIsTheOnlyReflectedPropertyOfTheAction)
+TEST_F(CairnboxRegistryTest, CompletedIsTheActionsMemberWithItsSignature)
 {
     const UClass* Action = URunFileWithOptionsAsyncAction::StaticClass();
     ASSERT_EQ(Action->GetProperties().Num(), 1);
     const FProperty* Completed = Action->GetProperties()[0].get();
-    EXPECT_EQ(Completed->GetName(), Name(TEXT("Completed")));
-    EXPECT_EQ(Completed->GetPropertyFlags(), CPF_BlueprintAssignable | CPF_InstancedReference | Public);
     const FMulticastInlineDelegateProperty* Delegate = CastField<FMulticastInlineDelegateProperty>(Completed);
     ASSERT_NE(Delegate, nullptr);
     EXPECT_EQ(Delegate->SignatureFunction, FRunFileCompletedDelegate::StaticSignature());

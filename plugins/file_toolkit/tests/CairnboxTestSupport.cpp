@@ -1,78 +1,12 @@
 #include "CairnboxTestSupport.h"
 
-#include "CairnboxBPLibrary.h"
-#include "Containers/StringConv.h"
 #include "UObject/ReflectionBuilder.h"
-#include "UObject/Stack.h"
 #include "UObject/UObjectGlobals.h"
 #include "Windows/WindowsShell.h"
 
 IMPLEMENT_UCLASS(UCairnboxTestListener, "/Script/CairnboxTest", CLASS_Native)
 {
     REFLECT_FUNCTION(OnCompleted, FUNC_None, TEXT("Success"), TEXT("Message"));
-}
-
-FString Text(const std::string& Utf8)
-{
-    return StringConv::FromUtf8(Utf8);
-}
-
-std::string Utf8(const FString& Value)
-{
-    return StringConv::ToUtf8(Value);
-}
-
-namespace
-{
-UFunction* Reflected(UClass* Class, const TCHAR* Name)
-{
-    UFunction* Function = Class->FindFunctionByName(FString(Name));
-    EXPECT_NE(Function, nullptr) << Utf8(FString(Name));
-    return Function;
-}
-} // namespace
-
-bool CallRunExeFile(const FString& FilePath)
-{
-    UClass* Class = UCairnboxBPLibrary::StaticClass();
-    UFunction* Function = Reflected(Class, TEXT("RunExeFile"));
-    FParmBlock Parms(Function);
-    Parms.Value<FString>(0) = FilePath;
-    Class->GetDefaultObject()->ProcessEvent(Function, Parms.GetData());
-    return Parms.Value<bool>(1);
-}
-
-bool CallRunFileWithOptions(const FString& InFilePath, const FString& InArguments, bool InWithAdminRights)
-{
-    UClass* Class = UCairnboxBPLibrary::StaticClass();
-    UFunction* Function = Reflected(Class, TEXT("RunFileWithOptions"));
-    FParmBlock Parms(Function);
-    Parms.Value<FString>(0) = InFilePath;
-    Parms.Value<FString>(1) = InArguments;
-    Parms.Value<bool>(2) = InWithAdminRights;
-    Class->GetDefaultObject()->ProcessEvent(Function, Parms.GetData());
-    return Parms.Value<bool>(3);
-}
-
-URunFileWithOptionsAsyncAction*
-CallRunFileWithOptionsAsync(const FString& InFilePath, const FString& InArguments, bool InWithAdminRights)
-{
-    UClass* Class = URunFileWithOptionsAsyncAction::StaticClass();
-    UFunction* Function = Reflected(Class, TEXT("RunFileWithOptionsAsync"));
-    FParmBlock Parms(Function);
-    Parms.Value<FString>(0) = InFilePath;
-    Parms.Value<FString>(1) = InArguments;
-    Parms.Value<bool>(2) = InWithAdminRights;
-    Class->GetDefaultObject()->ProcessEvent(Function, Parms.GetData());
-    return dynamic_cast<URunFileWithOptionsAsyncAction*>(Parms.Value<UObject*>(3));
-}
-
-void CallActivate(URunFileWithOptionsAsyncAction* Action)
-{
-    UFunction* Function = Action->FindFunction(FString(TEXT("Activate")));
-    ASSERT_NE(Function, nullptr);
-    FParmBlock Parms(Function);
-    Action->ProcessEvent(Function, Parms.GetData());
 }
 
 void CairnboxProcessTest::SetUp()

@@ -3,7 +3,9 @@
 #include "Containers/String.h"
 #include "ProbeRecord.h"
 #include "RunFileWithOptionsAsyncAction.h"
+#include "TestSupport/TestText.h"
 #include "UObject/Object.h"
+#include "UObject/ReflectedCall.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +21,6 @@ public:
     void OnCompleted(bool Success, const FString& Message) { Heard.emplace_back(Success, Message); }
     std::vector<std::pair<bool, FString>> Heard;
 };
-
-FString Text(const std::string& Utf8);
-std::string Utf8(const FString& Value);
-
-// The operations called as blueprint content calls them: through the reflected function and
-// ProcessEvent on the class default object (or, for Activate, on the action).
-bool CallRunExeFile(const FString& FilePath);
-bool CallRunFileWithOptions(const FString& InFilePath, const FString& InArguments, bool InWithAdminRights);
-URunFileWithOptionsAsyncAction*
-CallRunFileWithOptionsAsync(const FString& InFilePath, const FString& InArguments, bool InWithAdminRights);
-void CallActivate(URunFileWithOptionsAsyncAction* Action);
 
 // Files to start, in a temporary folder whose name has a blank in it; checks after every test that no
 // shell process handle is open and no child of this process was left a zombie.

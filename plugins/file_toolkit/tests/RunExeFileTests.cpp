@@ -17,7 +17,7 @@ struct FRoute
 // Content reaches the operation through reflection; the direct call is the same operation.
 const FRoute Routes[] = {
     {"direct", &UCairnboxBPLibrary::RunExeFile},
-    {"reflected", &CallRunExeFile},
+    {"reflected", CallReflected<&UCairnboxBPLibrary::RunExeFile>},
 };
 
 class RunExeFileTest : public CairnboxProcessTest

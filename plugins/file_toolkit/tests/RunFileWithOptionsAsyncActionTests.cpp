@@ -13,14 +13,15 @@ protected:
     std::vector<std::pair<bool, FString>> RunAsContent(const FString& File, const FString& Arguments,
                                                        bool bAdmin)
     {
-        URunFileWithOptionsAsyncAction* Action = CallRunFileWithOptionsAsync(File, Arguments, bAdmin);
+        URunFileWithOptionsAsyncAction* Action =
+            CallReflected<&URunFileWithOptionsAsyncAction::RunFileWithOptionsAsync>(File, Arguments, bAdmin);
         if (Action == nullptr)
         {
             ADD_FAILURE() << "no action";
             return {};
         }
         UCairnboxTestListener* Listener = Listen(Action);
-        CallActivate(Action);
+        CallReflected<&UBlueprintAsyncActionBase::Activate>(Action);
         return Listener->Heard;
     }
 };
@@ -31,7 +32,8 @@ using FHeard = std::vector<std::pair<bool, FString>>;
 TEST_F(RunFileWithOptionsAsyncActionTest, FactoryMakesANewTransientActionHoldingItsInputs)
 {
     URunFileWithOptionsAsyncAction* First =
-        CallRunFileWithOptionsAsync(Text("a b.exe"), Text("-x \"y\""), true);
+        CallReflected<&URunFileWithOptionsAsyncAction::RunFileWithOptionsAsync>(Text("a b.exe"),
+                                                                                Text("-x \"y\""), true);
     ASSERT_NE(First, nullptr);
     EXPECT_EQ(First->GetOuter(), GetTransientPackage());
     EXPECT_TRUE(First->GetName().StartsWith(FString(TEXT("RunFileWithOptionsAsyncAction_"))));
@@ -95,7 +97,7 @@ TEST_F(RunFileWithOptionsAsyncActionTest, WithoutHandlersTheFileStillStarts)
 {
     URunFileWithOptionsAsyncAction* Action =
         URunFileWithOptionsAsyncAction::RunFileWithOptionsAsync(Text(Program), Text("alone"), false);
-    CallActivate(Action);
+    CallReflected<&UBlueprintAsyncActionBase::Activate>(Action);
     const std::optional<FProbeRecord> Record = StartedRecord(Program);
     ASSERT_TRUE(Record.has_value());
     EXPECT_EQ(Record->Argv, (std::vector<std::string>{Program, "alone"}));
@@ -109,7 +111,7 @@ TEST_F(RunFileWithOptionsAsyncActionTest, EachActivationStartsAndReportsAgain)
     std::vector<int> Pids;
     for (int Round = 1; Round <= 2; ++Round)
     {
-        CallActivate(Action);
+        CallReflected<&UBlueprintAsyncActionBase::Activate>(Action);
         // Heard before this activation returned.
         ASSERT_EQ(Listener->Heard.size(), static_cast<size_t>(Round));
         EXPECT_EQ(Listener->Heard.back(), std::make_pair(true, Text("File started: " + Program)));
@@ -128,7 +130,7 @@ TEST_F(RunFileWithOptionsAsyncActionTest, HandlerBoundAfterActivationHearsNothin
     URunFileWithOptionsAsyncAction* Action =
         URunFileWithOptionsAsyncAction::RunFileWithOptionsAsync(Text(Document), FString(), false);
     UCairnboxTestListener* Early = Listen(Action);
-    CallActivate(Action);
+    CallReflected<&UBlueprintAsyncActionBase::Activate>(Action);
     UCairnboxTestListener* Late = Listen(Action);
     EXPECT_EQ(Early->Heard.size(), 1u);
     EXPECT_TRUE(Late->Heard.empty());
@@ -142,7 +144,7 @@ TEST_F(RunFileWithOptionsAsyncActionTest, NothingKeepsAnActivatedActionAlive)
     URunFileWithOptionsAsyncAction* Action =
         URunFileWithOptionsAsyncAction::RunFileWithOptionsAsync(Text(Document), FString(), false);
     Listen(Action);
-    CallActivate(Action);
+    CallReflected<&UBlueprintAsyncActionBase::Activate>(Action);
     const TWeakObjectPtr<URunFileWithOptionsAsyncAction> Weak(Action);
     CollectGarbage();
     EXPECT_FALSE(Weak.IsValid());

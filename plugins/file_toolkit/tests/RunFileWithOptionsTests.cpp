@@ -55,7 +55,8 @@ TEST_F(RunFileWithOptionsTest, ProgramGetsItsArgumentsSplitAsWindowsSplitsThem)
 TEST_F(RunFileWithOptionsTest, ReflectedCallStartsARelativePathWithItsArguments)
 {
     const FScopedCurrentDirectory InTemp(Temp.Path());
-    ASSERT_TRUE(CallRunFileWithOptions(Text("app dir/my program"), Text("--channel \"Beta 2\""), false));
+    ASSERT_TRUE(CallReflected<&UCairnboxBPLibrary::RunFileWithOptions>(Text("app dir/my program"),
+                                                                       Text("--channel \"Beta 2\""), false));
     const std::optional<FProbeRecord> Record = StartedRecord(Program);
     ASSERT_TRUE(Record.has_value());
     EXPECT_EQ(Record->Argv, (std::vector<std::string>{Program, "--channel", "Beta 2"}));
@@ -72,7 +73,8 @@ TEST_F(RunFileWithOptionsTest, NoFileMeansFalseWithoutAskingTheShell)
         {
             SCOPED_TRACE("'" + Path + "' admin " + std::to_string(bAdmin));
             EXPECT_FALSE(UCairnboxBPLibrary::RunFileWithOptions(Text(Path), Text("x"), bAdmin));
-            EXPECT_FALSE(CallRunFileWithOptions(Text(Path), Text("x"), bAdmin));
+            EXPECT_FALSE(
+                CallReflected<&UCairnboxBPLibrary::RunFileWithOptions>(Text(Path), Text("x"), bAdmin));
         }
     }
     EXPECT_EQ(Shell.Calls.Num(), 0);

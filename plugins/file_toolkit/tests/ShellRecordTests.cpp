@@ -19,11 +19,16 @@ const FEntry Entries[] = {
     {"RunFileWithOptions", [](const FString& File, const FString& Arguments, bool bAdmin)
      { UCairnboxBPLibrary::RunFileWithOptions(File, Arguments, bAdmin); }},
     {"reflected RunFileWithOptions", [](const FString& File, const FString& Arguments, bool bAdmin)
-     { CallRunFileWithOptions(File, Arguments, bAdmin); }},
+     { CallReflected<&UCairnboxBPLibrary::RunFileWithOptions>(File, Arguments, bAdmin); }},
     {"action", [](const FString& File, const FString& Arguments, bool bAdmin)
      { URunFileWithOptionsAsyncAction::RunFileWithOptionsAsync(File, Arguments, bAdmin)->Activate(); }},
-    {"reflected action", [](const FString& File, const FString& Arguments, bool bAdmin)
-     { CallActivate(CallRunFileWithOptionsAsync(File, Arguments, bAdmin)); }},
+    {"reflected action",
+     [](const FString& File, const FString& Arguments, bool bAdmin)
+     {
+         CallReflected<&UBlueprintAsyncActionBase::Activate>(
+             CallReflected<&URunFileWithOptionsAsyncAction::RunFileWithOptionsAsync>(File, Arguments,
+                                                                                     bAdmin));
+     }},
 };
 
 struct FRecordCase

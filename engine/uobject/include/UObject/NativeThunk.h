@@ -99,6 +99,15 @@ void CallWithHolders(UObject* Context, FFrame& Stack, void* Result, std::tuple<A
 }
 } // namespace NativeThunkPrivate
 
+// The reflected function registered for the C++ function Function, once its class is built; null
+// before then, and for a function that is not reflected.
+template <auto Function>
+UFunction*& ReflectedFunctionSlot()
+{
+    static UFunction* Reflected = nullptr;
+    return Reflected;
+}
+
 // The native entry point of a C++ function, deduced from its signature.
 template <auto Function>
 void ExecNativeThunk(UObject* Context, FFrame& Stack, void* Result)

@@ -75,6 +75,13 @@ public:
     static const T& GetValue(const void* Ptr) { return *static_cast<const T*>(Ptr); }
 };
 
+// What the reflection system knows of a C++ value type: the property class that reflects it, how to
+// make one (Create) and whether a given property reflects this type (Describes). Each value type, or
+// family of types, has exactly one specialisation; a type without one cannot be reflected.
+template <typename T>
+struct TPropertyTypeTraits;
+
+// A property class for a plain C++ type, together with that type's traits.
 #define DECLARE_SIMPLE_PROPERTY(PropertyName, CppType, CppName)                                              \
     class PropertyName : public TProperty<CppType>                                                           \
     {                                                                                                        \
@@ -82,6 +89,18 @@ public:
         using TProperty::TProperty;                                                                          \
         const TCHAR* GetClassName() const override { return TEXT(#PropertyName); }                           \
         FString GetCPPType() const override { return FString(TEXT(CppName)); }                               \
+    };                                                                                                       \
+    template <>                                                                                              \
+    struct TPropertyTypeTraits<CppType>                                                                      \
+    {                                                                                                        \
+        static std::unique_ptr<FProperty> Create(const FString& Name, EPropertyFlags Flags)                  \
+        {                                                                                                    \
+            return std::make_unique<PropertyName>(Name, Flags);                                              \
+        }                                                                                                    \
+        static bool Describes(const FProperty& Property)                                                     \
+        {                                                                                                    \
+            return dynamic_cast<const PropertyName*>(&Property) != nullptr;                                  \
+        }                                                                                                    \
     };
 
 DECLARE_SIMPLE_PROPERTY(FStrProperty, FString, "FString")

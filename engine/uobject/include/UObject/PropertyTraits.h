@@ -71,9 +71,6 @@ inline constexpr bool TPassesConstRefByReference =
     CReflectedStruct<T> || TIsTArray<T>::value || TIsTMap<T>::value || TIsDynamicDelegate<T>;
 
 template <typename T>
-std::unique_ptr<FProperty> CreateProperty(const FString& Name, EPropertyFlags Flags);
-
-template <typename T>
 class TArrayPropertyImpl final : public TProperty<TArray<T>, FArrayProperty>
 {
 public:
@@ -123,65 +120,118 @@ public:
     using TProperty<T, FMulticastInlineDelegateProperty>::TProperty;
 };
 
-// The reflected property of a C++ type: element properties of arrays carry the array's own name, a
-// map's key property is "<Name>_Key" and its value property "<Name>"; neither carries flags.
+// Object pointers reflect as object properties of the pointee's class.
 template <typename T>
-std::unique_ptr<FProperty> CreateProperty(const FString& Name, EPropertyFlags Flags)
+requires TIsObjectPointer<T>
+struct TPropertyTypeTraits<T>
 {
-    if constexpr (std::is_same_v<T, FString>)
+    using ClassType = std::remove_cv_t<std::remove_pointer_t<T>>;
+    static std::unique_ptr<FProperty> Create(const FString& Name, EPropertyFlags Flags)
     {
-        return std::make_unique<FStrProperty>(Name, Flags);
+        return std::make_unique<FObjectProperty>(Name, Flags, ClassType::StaticClass());
     }
-    else if constexpr (std::is_same_v<T, bool>)
+    static bool Describes(const FProperty& Property)
     {
-        return std::make_unique<FBoolProperty>(Name, Flags);
+        const auto* Object = CastField<FObjectProperty>(&Property);
+        return Object != nullptr && Object->PropertyClass == ClassType::StaticClass();
     }
-    else if constexpr (std::is_same_v<T, int32>)
+};
+
+// An array's element property carries the array's own name and no flags.
+template <typename ElementType>
+struct TPropertyTypeTraits<TArray<ElementType>>
+{
+    static std::unique_ptr<FProperty> Create(const FString& Name, EPropertyFlags Flags)
     {
-        return std::make_unique<FIntProperty>(Name, Flags);
+        return std::make_unique<TArrayPropertyImpl<ElementType>>(
+            Name, Flags, TPropertyTypeTraits<ElementType>::Create(Name, CPF_None));
     }
-    else if constexpr (std::is_same_v<T, int64>)
+    static bool Describes(const FProperty& Property)
     {
-        return std::make_unique<FInt64Property>(Name, Flags);
+        const auto* Array = CastField<FArrayProperty>(&Property);
+        return Array != nullptr && TPropertyTypeTraits<ElementType>::Describes(*Array->Inner);
     }
-    else if constexpr (std::is_same_v<T, float>)
+};
+
+// A map's key property is "<Name>_Key" and its value property "<Name>"; neither carries flags.
+template <typename KeyType, typename ValueType>
+struct TPropertyTypeTraits<TMap<KeyType, ValueType>>
+{
+    static std::unique_ptr<FProperty> Create(const FString& Name, EPropertyFlags Flags)
     {
-        return std::make_unique<FFloatProperty>(Name, Flags);
-    }
-    else if constexpr (TIsObjectPointer<T>)
-    {
-        return std::make_unique<FObjectProperty>(Name, Flags, std::remove_pointer_t<T>::StaticClass());
-    }
-    else if constexpr (TIsTArray<T>::value)
-    {
-        using ElementType = typename T::ElementType;
-        return std::make_unique<TArrayPropertyImpl<ElementType>>(Name, Flags,
-                                                                 CreateProperty<ElementType>(Name, CPF_None));
-    }
-    else if constexpr (TIsTMap<T>::value)
-    {
-        using KeyType = decltype(std::declval<typename T::ElementType>().Key);
-        using ValueType = decltype(std::declval<typename T::ElementType>().Value);
         return std::make_unique<TMapPropertyImpl<KeyType, ValueType>>(
-            Name, Flags, CreateProperty<KeyType>(Name + TEXT("_Key"), CPF_None),
-            CreateProperty<ValueType>(Name, CPF_None));
+            Name, Flags, TPropertyTypeTraits<KeyType>::Create(Name + TEXT("_Key"), CPF_None),
+            TPropertyTypeTraits<ValueType>::Create(Name, CPF_None));
     }
-    else if constexpr (std::is_base_of_v<FMulticastScriptDelegate, T>)
+    static bool Describes(const FProperty& Property)
     {
-        return std::make_unique<TMulticastDelegatePropertyImpl<T>>(Name, Flags, T::StaticSignature());
+        const auto* Map = CastField<FMapProperty>(&Property);
+        return Map != nullptr && TPropertyTypeTraits<KeyType>::Describes(*Map->KeyProp) &&
+               TPropertyTypeTraits<ValueType>::Describes(*Map->ValueProp);
     }
-    else if constexpr (std::is_base_of_v<FScriptDelegate, T>)
+};
+
+// Dynamic delegates reflect with their signature, single-cast and multicast apart.
+template <typename T>
+requires std::is_base_of_v<FScriptDelegate, T>
+struct TPropertyTypeTraits<T>
+{
+    static std::unique_ptr<FProperty> Create(const FString& Name, EPropertyFlags Flags)
     {
         return std::make_unique<TDelegatePropertyImpl<T>>(Name, Flags, T::StaticSignature());
     }
-    else if constexpr (CReflectedStruct<T>)
+    static bool Describes(const FProperty& Property)
+    {
+        const auto* Delegate = CastField<FDelegateProperty>(&Property);
+        return Delegate != nullptr && Delegate->SignatureFunction == T::StaticSignature();
+    }
+};
+
+template <typename T>
+requires std::is_base_of_v<FMulticastScriptDelegate, T>
+struct TPropertyTypeTraits<T>
+{
+    static std::unique_ptr<FProperty> Create(const FString& Name, EPropertyFlags Flags)
+    {
+        return std::make_unique<TMulticastDelegatePropertyImpl<T>>(Name, Flags, T::StaticSignature());
+    }
+    static bool Describes(const FProperty& Property)
+    {
+        const auto* Delegate = CastField<FMulticastInlineDelegateProperty>(&Property);
+        return Delegate != nullptr && Delegate->SignatureFunction == T::StaticSignature();
+    }
+};
+
+// Reflected structs, the engine's own (FDateTime, FLinearColor) and those of the modules, reflect as
+// struct properties whose value operations are the struct's.
+template <typename T>
+requires CReflectedStruct<T>
+struct TPropertyTypeTraits<T>
+{
+    static std::unique_ptr<FProperty> Create(const FString& Name, EPropertyFlags Flags)
     {
         return std::make_unique<FStructProperty>(Name, Flags, GetReflectedStruct<T>());
     }
-    else
+    static bool Describes(const FProperty& Property)
     {
-        static_assert(sizeof(T) == 0, "type has no reflected property kind");
+        const auto* Struct = CastField<FStructProperty>(&Property);
+        return Struct != nullptr && Struct->Struct == GetReflectedStruct<T>();
     }
+};
+
+template <typename T>
+concept CReflectedValue = requires(const FString& Name, EPropertyFlags Flags, const FProperty& Property)
+{
+    TPropertyTypeTraits<T>::Create(Name, Flags);
+    TPropertyTypeTraits<T>::Describes(Property);
+};
+
+// The reflected property of a C++ value type.
+template <typename T>
+std::unique_ptr<FProperty> CreateProperty(const FString& Name, EPropertyFlags Flags)
+{
+    static_assert(CReflectedValue<T>, "type has no reflected property kind: give it a TPropertyTypeTraits");
+    return TPropertyTypeTraits<T>::Create(Name, Flags);
 }
 
 // The flags a parameter of C++ type ParamType carries.

@@ -106,11 +106,16 @@ public:
     using ClassType = T;
     explicit TClassBuilder(UClass* InClass) : Class(InClass) {}
 
-    // A reflected function. Static functions are also final; every one is native and public.
-    template <auto Fn>
-    void Function(const TCHAR* Name, EFunctionFlags Flags, TArray<const TCHAR*> ParamNames)
+    // A reflected function. Static functions are also final; every one is native and public. There is
+    // one name for each of the function's parameters, in order: a wrong count does not compile.
+    template <auto Fn, typename... NameTypes>
+    void Function(const TCHAR* Name, EFunctionFlags Flags, NameTypes... ParamNames)
     {
         using Traits = NativeThunkPrivate::TFunctionTraits<decltype(Fn)>;
+        static_assert(sizeof...(NameTypes) == std::tuple_size_v<typename Traits::ArgsTuple>,
+                      "REFLECT_FUNCTION takes one name for each parameter of the function");
+        static_assert((std::is_convertible_v<NameTypes, const TCHAR*> && ...),
+                      "parameter names are TEXT(\"...\") literals");
         EFunctionFlags AllFlags = Flags | FUNC_Native | FUNC_Public;
         if constexpr (Traits::bIsStatic)
         {
@@ -119,8 +124,10 @@ public:
         UFunction* Reflected =
             ReflectionPrivate::NewFunction(Class, FString(Name), AllFlags, &ExecNativeThunk<Fn>);
         Reflected->FunctionFlags |= ReflectionPrivate::AddParameters<typename Traits::ReturnType>(
-            Reflected, ParamNames, static_cast<typename Traits::ArgsTuple*>(nullptr));
+            Reflected, TArray<const TCHAR*>{static_cast<const TCHAR*>(ParamNames)...},
+            static_cast<typename Traits::ArgsTuple*>(nullptr));
         Class->AddFunction(Reflected);
+        ReflectedFunctionSlot<Fn>() = Reflected;
     }
 
     // A reflected data member; its offset is taken from the default object once it exists.
@@ -245,10 +252,11 @@ struct FPackageRegistrant
                                                                    &ClassName::StaticClass);                 \
     static void DescribeClass_##ClassName([[maybe_unused]] TClassBuilder<ClassName>& Builder)
 
-// Inside IMPLEMENT_UCLASS: a function, its flags beyond those deduced, and its parameter names.
+// Inside IMPLEMENT_UCLASS: a function, its flags beyond those deduced, and its parameter names, one for
+// each parameter.
 #define REFLECT_FUNCTION(FunctionName, Flags, ...)                                                           \
     Builder.template Function<&std::remove_reference_t<decltype(Builder)>::ClassType::FunctionName>(         \
-        TEXT(#FunctionName), Flags, {__VA_ARGS__})
+        TEXT(#FunctionName), Flags __VA_OPT__(, ) __VA_ARGS__)
 
 // Inside IMPLEMENT_UCLASS: a data member and its flags.
 #define REFLECT_PROPERTY(MemberName, Flags)                                                                  \

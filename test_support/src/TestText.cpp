@@ -1,0 +1,13 @@
+#include "TestSupport/TestText.h"
+
+#include "Containers/StringConv.h"
+
+FString Text(const std::string& Utf8)
+{
+    return StringConv::FromUtf8(Utf8);
+}
+
+std::string Utf8(const FString& Value)
+{
+    return StringConv::ToUtf8(Value);
+}
