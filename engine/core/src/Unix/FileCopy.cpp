@@ -99,8 +99,14 @@ std::string TemporaryName(const std::string& Name)
     {
         std::snprintf(Suffix + 2 * Index, 3, "%02x", Random[Index]);
     }
-    // Long names are cut so that the temporary name stays within the 255 bytes a name may have.
-    return "." + Name.substr(0, 200) + "." + Suffix + ".part";
+    // Long names are cut so that the temporary name stays within the 255 bytes a name may have. Built
+    // by appending: GCC 12 at -O3 takes the chain of operator+ for overlapping copies and stops the build.
+    std::string Temporary(1, '.');
+    Temporary.append(Name, 0, 200);
+    Temporary += '.';
+    Temporary += Suffix;
+    Temporary += ".part";
+    return Temporary;
 }
 } // namespace
 
