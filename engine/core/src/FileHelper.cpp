@@ -90,38 +90,19 @@ EEncoding DetectEncoding(const uint8* Bytes, int64 Count)
     return EEncoding::Utf8;
 }
 
-// Whole-text loads are the common case and are sized once and filled in one pass, which the compiler
-// turns into a plain copy (or a vectorised byte swap); only the line loader stops at a NUL.
 FString DecodeUtf16(const uint8* Bytes, int64 Count, bool bLittleEndian, bool bStopAtNul)
 {
-    const uint8* Units = Bytes + 2;
-    size_t Length = static_cast<size_t>((Count - 2) / 2);
-    if (bStopAtNul)
+    std::u16string Text;
+    Text.reserve(static_cast<size_t>(Count / 2));
+    for (int64 Pos = 2; Pos + 1 < Count; Pos += 2)
     {
-        for (size_t Index = 0; Index < Length; ++Index)
+        const TCHAR Unit = bLittleEndian ? TCHAR(Bytes[Pos] | (Bytes[Pos + 1] << 8))
+                                         : TCHAR((Bytes[Pos] << 8) | Bytes[Pos + 1]);
+        if (bStopAtNul && Unit == 0)
         {
-            if (Units[2 * Index] == 0 && Units[2 * Index + 1] == 0)
-            {
-                Length = Index;
-                break;
-            }
+            break;
         }
-    }
-    std::u16string Text(Length, u'\0');
-    TCHAR* Out = Text.data();
-    if (bLittleEndian)
-    {
-        for (size_t Index = 0; Index < Length; ++Index)
-        {
-            Out[Index] = TCHAR(Units[2 * Index] | (Units[2 * Index + 1] << 8));
-        }
-    }
-    else
-    {
-        for (size_t Index = 0; Index < Length; ++Index)
-        {
-            Out[Index] = TCHAR((Units[2 * Index] << 8) | Units[2 * Index + 1]);
-        }
+        Text.push_back(Unit);
     }
     return FString(std::move(Text));
 }
