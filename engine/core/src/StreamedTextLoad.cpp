@@ -5,6 +5,7 @@
 #include "Misc/FileHelper.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -47,31 +48,55 @@ int64 ReadUpTo(IFileHandle& File, uint8* Buffer, size_t Count)
     return static_cast<int64>(Filled);
 }
 
-// A file that may be UTF-16 is decided by its whole length, known only at its end: such files are
-// read whole and decoded at once. Bytes holds what was read already; Announced is the size the file
-// gave, which the buffer is sized to first.
-bool LoadWhole(FString& Result, IFileHandle& File, std::vector<uint8> Bytes, int64 Announced, int64 MaxBytes)
+// Text after a UTF-16 mark is read straight into the string's own storage, so it is held once. Whether
+// it is UTF-16 at all depends on the file's whole length, known only at its end: an odd length makes
+// it UTF-8 after all. First holds the bytes read so far, mark included.
+bool LoadUtf16(FString& Result, IFileHandle& File, const uint8* First, size_t FirstCount, int64 Announced,
+               int64 MaxBytes)
 {
-    size_t Used = Bytes.size();
+    const bool bLittleEndian = First[0] == 0xFF;
+    size_t Filled = FirstCount - 2;
+    std::u16string Units(std::max(static_cast<size_t>(Announced) / 2, Filled / 2 + 1), u'\0');
+    std::memcpy(Units.data(), First + 2, Filled);
     for (;;)
     {
-        Bytes.resize(std::max(static_cast<size_t>(Announced), Used + PieceBytes));
-        const int64 Got = ReadUpTo(File, Bytes.data() + Used, Bytes.size() - Used);
+        if (Filled == Units.size() * sizeof(TCHAR))
+        {
+            Units.resize(Units.size() + PieceBytes / sizeof(TCHAR));
+        }
+        const size_t Room = Units.size() * sizeof(TCHAR) - Filled;
+        const int64 Got = ReadUpTo(File, reinterpret_cast<uint8*>(Units.data()) + Filled, Room);
         if (Got < 0)
         {
             return false;
         }
-        Used += static_cast<size_t>(Got);
-        if (static_cast<int64>(Used) > MaxBytes)
+        Filled += static_cast<size_t>(Got);
+        if (static_cast<int64>(Filled) + 2 > MaxBytes)
         {
             return false;
         }
-        if (Used < Bytes.size())
+        if (static_cast<size_t>(Got) < Room)
         {
             break;
         }
     }
-    Result = FFileHelper::DecodeText(Bytes.data(), static_cast<int64>(Used));
+    if (Filled % 2 != 0)
+    {
+        std::vector<uint8> Bytes(First, First + 2);
+        const uint8* Raw = reinterpret_cast<const uint8*>(Units.data());
+        Bytes.insert(Bytes.end(), Raw, Raw + Filled);
+        Result = FFileHelper::DecodeText(Bytes.data(), static_cast<int64>(Bytes.size()));
+        return true;
+    }
+    Units.resize(Filled / sizeof(TCHAR));
+    if (bLittleEndian != (std::endian::native == std::endian::little))
+    {
+        for (TCHAR& Unit : Units)
+        {
+            Unit = static_cast<TCHAR>((Unit << 8) | (Unit >> 8));
+        }
+    }
+    Result = FString(std::move(Units));
     return true;
 }
 } // namespace
@@ -121,8 +146,7 @@ bool StreamedTextLoad::LoadFileToString(FString& Result, const TCHAR* Filename, 
     }
     if (StartsWithUtf16Mark(Buffer.get(), static_cast<size_t>(Got)))
     {
-        return LoadWhole(Result, *File, std::vector<uint8>(Buffer.get(), Buffer.get() + Got), Announced,
-                         MaxBytes);
+        return LoadUtf16(Result, *File, Buffer.get(), static_cast<size_t>(Got), Announced, MaxBytes);
     }
     // UTF-8, whatever the length: a leading mark is dropped.
     size_t Skip = 0;

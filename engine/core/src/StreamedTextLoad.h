@@ -6,9 +6,10 @@
 #include <cstddef>
 #include <string>
 
-// Whole-file text loading that decodes UTF-8 as it reads, a piece at a time, so that a large file never
-// sits in memory twice (as bytes and as text). The text is exactly what one decoding of the whole file
-// gives: the pieces are cut only where a decoding of the whole would start a new sequence.
+// Whole-file text loading that never holds a large file twice (as bytes and as text): UTF-8 is decoded
+// as it is read, a piece at a time, and UTF-16 is read straight into the text. The text is exactly what one
+// decoding of the whole file gives: the pieces are cut only where a decoding of the whole would start a new
+// sequence.
 namespace StreamedTextLoad
 {
 // Decodes the front of Bytes with the engine's UTF-8 conversion and appends it to Out; returns how

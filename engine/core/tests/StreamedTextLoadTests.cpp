@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+using namespace std::string_literals;
+
 namespace
 {
 // Bytes that make every kind of sequence likely: ASCII, continuation bytes, two-, three- and
@@ -72,6 +74,9 @@ TEST(StreamedTextLoadTest, LargeFilesLoadAsTheirWholeDecoding)
         {"UTF-8 after a mark", "\xEF\xBB\xBF" + Utf8},
         {"odd length after FF FE is UTF-8", "\xFF\xFE" + Utf8 + (Utf8.size() % 2 == 0 ? "x" : "")},
         {"UTF-16LE", "\xFF\xFE" + Utf8.substr(0, Utf8.size() & ~size_t(1))},
+        {"UTF-16BE", "\xFE\xFF" + Utf8.substr(0, Utf8.size() & ~size_t(1))},
+        {"odd length after FE FF is UTF-8", "\xFE\xFF" + Utf8 + (Utf8.size() % 2 == 0 ? "x" : "")},
+        {"a short UTF-16LE file", "\xFF\xFEx\0"s},
     };
     FTempFolder Dir;
     int Index = 0;
