@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -198,6 +202,39 @@ TEST(DirectoryWalkTest, ALargeFolderIsListedWhole)
     EXPECT_EQ(Found(Dir.Path("many")).Num(), 3000);
     EXPECT_TRUE(PlatformFile().DeleteDirectoryRecursively(*Dir.Path("many")));
     EXPECT_FALSE(fs::exists(Dir.Native("many")));
+}
+
+TEST(DirectoryWalkTest, ATreeLongerThanAnyFullPathIsWalkedAndDeletedWhole)
+{
+    FScratchDir Dir;
+    // 200 levels of a 31-byte name: over 6000 bytes, more than PATH_MAX, reachable only relative to
+    // the folders' descriptors.
+    const std::string Level = "a-folder-name-of-thirty-one-by";
+    constexpr int Depth = 200;
+    ASSERT_EQ(::mkdir(Dir.Native("deep").c_str(), 0777), 0);
+    int Fd = ::open(Dir.Native("deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(Fd, 0);
+    for (int Index = 0; Index < Depth; ++Index)
+    {
+        ASSERT_EQ(::mkdirat(Fd, Level.c_str(), 0777), 0);
+        const int Child = ::openat(Fd, Level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(Fd);
+        ASSERT_GE(Child, 0);
+        Fd = Child;
+    }
+    ::close(::openat(Fd, "bottom.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ::close(Fd);
+
+    FString Bottom = Dir.Path("deep");
+    for (int Index = 0; Index < Depth; ++Index)
+    {
+        Bottom += TEXT("/") + StringConv::FromUtf8(Level);
+    }
+    Bottom += TEXT("/bottom.txt");
+    ASSERT_GT(Bottom.Len(), 4096);
+    EXPECT_EQ(Found(Dir.Path("deep")), TArray<FString>({Bottom}));
+    EXPECT_TRUE(PlatformFile().DeleteDirectoryRecursively(*Dir.Path("deep")));
+    EXPECT_FALSE(fs::exists(Dir.Native("deep")));
 }
 
 TEST(DeleteDirectoryRecursivelyTest, ReadOnlyFilesAndFoldersGoWithTheRest)

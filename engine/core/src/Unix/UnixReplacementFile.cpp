@@ -5,6 +5,7 @@
 #include "Unix/UnixSystem.h"
 
 #include <fcntl.h>
+#include <signal.h>
 
 namespace
 {
@@ -48,7 +49,11 @@ bool MayReplace(const std::string& Target, const FFileStatus& Status)
     {
         return false;
     }
-    const TSysResult<void> Lease = UnixSystem::SetLease(Probe->Get(), F_WRLCK);
+    // As for OpenWrite: a program opening the file while the lease is held is told to this process
+    // with SIGURG, which is ignored, rather than SIGIO, which would end it; without that, no lease.
+    const TSysResult<void> Lease = UnixSystem::SetOwnerSignal(Probe->Get(), SIGURG)
+                                       ? UnixSystem::SetLease(Probe->Get(), F_WRLCK)
+                                       : TSysResult<void>(FSysError{EINVAL, "fcntl(F_SETSIG)"});
     if (!Lease)
     {
         // File systems without leases cannot tell; the file is then taken as free.
