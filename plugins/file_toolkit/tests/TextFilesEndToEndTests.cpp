@@ -56,7 +56,7 @@ bool HavePython()
 }
 } // namespace
 
-TEST(LauncherTextFilesEndToEndTest, AJsonFileHoldsTheMembersInTheOrderTheCommandLineGaveThem)
+TEST(TextFilesEndToEndTest, AJsonFileHoldsTheMembersInTheOrderTheCommandLineGaveThem)
 {
     if (!HavePython())
     {
@@ -106,7 +106,7 @@ TEST(LauncherTextFilesEndToEndTest, AJsonFileHoldsTheMembersInTheOrderTheCommand
     }
 }
 
-TEST(LauncherTextFilesEndToEndTest, TheShippingLauncherPrintsNoMapContents)
+TEST(TextFilesEndToEndTest, TheShippingLauncherPrintsNoMapContents)
 {
     FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     const FProcessResult Result = Install.Run(
