@@ -138,6 +138,11 @@ TSysResult<void> RenameAt(int FromDir, const char* From, int ToDir, const char* 
     return Done(Retry([&] { return ::renameat2(FromDir, From, ToDir, To, RENAME_NOREPLACE); }), "renameat2");
 }
 
+TSysResult<void> LinkAt(int FromDir, const char* From, int ToDir, const char* To, int Flags)
+{
+    return Done(Retry([&] { return ::linkat(FromDir, From, ToDir, To, Flags); }), "linkat");
+}
+
 TSysResult<void> MkdirAt(int DirFd, const char* Path, uint32 Mode)
 {
     return Done(Retry([&] { return ::mkdirat(DirFd, Path, static_cast<mode_t>(Mode)); }), "mkdirat");

@@ -59,6 +59,8 @@ TSysResult<FFileStatus> StatFd(int Fd);
 // Flags 0 removes a non-directory, AT_REMOVEDIR an empty directory. Never follows a link.
 TSysResult<void> UnlinkAt(int DirFd, const char* Path, int Flags);
 TSysResult<void> RenameAt(int FromDir, const char* From, int ToDir, const char* To, ERename Mode);
+// A new name for an existing file; with AT_EMPTY_PATH and an empty From, for the open file FromDir.
+TSysResult<void> LinkAt(int FromDir, const char* From, int ToDir, const char* To, int Flags);
 TSysResult<void> MkdirAt(int DirFd, const char* Path, uint32 Mode);
 // Linux changes the mode of a link's target only; a link has no mode of its own.
 TSysResult<void> ChmodAt(int DirFd, const char* Path, uint32 Mode);
