@@ -1,7 +1,7 @@
 #include "HAL/FileManager.h"
 
 #include "CoreTestUtil.h"
-#include "FileLayerTestSupport.h"
+#include "TestSupport/FileLayerDoubles.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 
