@@ -221,6 +221,11 @@ TSysResult<void> SetLease(int Fd, int LeaseType)
     return Done(Retry([&] { return ::fcntl(Fd, F_SETLEASE, LeaseType); }), "fcntl(F_SETLEASE)");
 }
 
+TSysResult<void> SetOwnerSignal(int Fd, int Signal)
+{
+    return Done(Retry([&] { return ::fcntl(Fd, F_SETSIG, Signal); }), "fcntl(F_SETSIG)");
+}
+
 TSysResult<void> SetStatusFlags(int Fd, int Flags)
 {
     return Done(Retry([&] { return ::fcntl(Fd, F_SETFL, Flags); }), "fcntl(F_SETFL)");

@@ -79,6 +79,9 @@ TSysResult<int64> CopyFileRange(int InFd, int OutFd, int64 Size);
 TSysResult<int64> GetDents(int DirFd, void* Buffer, size_t Size);
 // F_SETLEASE: F_WRLCK succeeds only while no other descriptor has the file open; F_UNLCK gives it up.
 TSysResult<void> SetLease(int Fd, int LeaseType);
+// F_SETSIG: the signal that tells the descriptor's owner of events on it (a lease being broken, for
+// one); 0 is SIGIO, whose default action ends the process.
+TSysResult<void> SetOwnerSignal(int Fd, int Signal);
 // F_SETFL: the file status flags that may change after opening (O_NONBLOCK, O_APPEND, ...).
 TSysResult<void> SetStatusFlags(int Fd, int Flags);
 // Closes and reports the error of the close itself (a delayed write error, for instance). Not retried
