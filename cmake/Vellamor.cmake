@@ -29,3 +29,16 @@ function(vellamor_test name)
                                           GTest::gtest_main)
     gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# vellamor_end_to_end_test(NAME SOURCES ... DEPS ...): a test that runs the staged launcher; it sees the
+# staged executable as VELLAMOR_STAGED_EXECUTABLE and the staging folder as VELLAMOR_STAGE_DIR.
+function(vellamor_end_to_end_test name)
+    if(NOT VELLAMOR_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    vellamor_test(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+    add_dependencies(${name} Vellamor)
+    target_compile_definitions(${name} PRIVATE VELLAMOR_STAGED_EXECUTABLE="$<TARGET_FILE:Vellamor>"
+                                               VELLAMOR_STAGE_DIR="${VELLAMOR_STAGE_DIR}")
+endfunction()

@@ -2,60 +2,15 @@
 
 #include "Containers/Map.h"
 #include "Containers/String.h"
+#include "TestSupport/TempFolder.h"
+#include "TestSupport/TestText.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
-
-// A fresh folder under the system's temp folder, removed with everything in it when the test ends.
-class FTempFolder
-{
-public:
-    FTempFolder()
-    {
-        std::string Template = (std::filesystem::temp_directory_path() / "vellamor-channel-XXXXXX").string();
-        if (::mkdtemp(Template.data()) != nullptr)
-        {
-            Path = Template;
-        }
-    }
-    ~FTempFolder()
-    {
-        std::error_code Ignored;
-        if (!Path.empty())
-        {
-            std::filesystem::remove_all(Path, Ignored);
-        }
-    }
-    FTempFolder(const FTempFolder&) = delete;
-    FTempFolder& operator=(const FTempFolder&) = delete;
-
-    bool IsValid() const { return !Path.empty(); }
-    const std::filesystem::path& Get() const { return Path; }
-    FString Root() const { return ToFString(Path); }
-    FString File(const std::string& Name) const { return ToFString(Path / Name); }
-
-    // Writes the bytes exactly as given, creating parent folders.
-    void Write(const std::string& Name, std::string_view Bytes) const
-    {
-        const std::filesystem::path Target = Path / Name;
-        std::filesystem::create_directories(Target.parent_path());
-        std::ofstream Out(Target, std::ios::binary | std::ios::trunc);
-        Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-    }
-
-    static FString ToFString(const std::filesystem::path& P) { return FString(P.u16string()); }
-
-private:
-    std::filesystem::path Path;
-};
 
 // Byte forms of a text in the encodings a channel file may use.
 namespace ChannelTestBytes
@@ -125,9 +80,4 @@ inline FEntryList EntriesOf(const TMap<FString, FString>& Map)
         Out.emplace_back(Entry.Key.Str(), Entry.Value.Str());
     }
     return Out;
-}
-
-inline void PrintTo(const FString& Value, std::ostream* Os)
-{
-    *Os << ::testing::PrintToString(Value.Str());
 }

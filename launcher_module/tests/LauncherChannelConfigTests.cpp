@@ -39,13 +39,8 @@ const FRecord Defaults{u"Prod", BuiltInUrl.Str(), u""};
 FRecord RecordFromIni(std::string_view Text)
 {
     FTempFolder Root;
-    if (!Root.IsValid())
-    {
-        ADD_FAILURE() << "no temp folder";
-        return {};
-    }
     Root.Write("Channel.ini", Text);
-    return RecordOf(FLauncherChannelConfig(Root.Root()));
+    return RecordOf(FLauncherChannelConfig(Root.Path()));
 }
 
 TEST(LauncherChannelConfigTest, BuiltInUrlIsPlainHttpWithClientPath)
@@ -61,32 +56,29 @@ TEST(LauncherChannelConfigTest, BuiltInUrlIsPlainHttpWithClientPath)
 TEST(LauncherChannelConfigTest, NoFileGivesDefaults)
 {
     FTempFolder Root;
-    ASSERT_TRUE(Root.IsValid());
-    EXPECT_EQ(RecordOf(FLauncherChannelConfig(Root.Root())), Defaults);
+    EXPECT_EQ(RecordOf(FLauncherChannelConfig(Root.Path())), Defaults);
 }
 
 TEST(LauncherChannelConfigTest, OnlyTheRootFolderIsRead)
 {
     FTempFolder Root;
-    ASSERT_TRUE(Root.IsValid());
     const std::string Decoy = "[Channel]\nName=Decoy\n";
     Root.Write("Vellamor/Channel.ini", Decoy);
     Root.Write("Vellamor/Binaries/Linux/Channel.ini", Decoy);
     Root.Write("channel.ini", Decoy);
-    EXPECT_EQ(RecordOf(FLauncherChannelConfig(Root.Root())), Defaults);
+    EXPECT_EQ(RecordOf(FLauncherChannelConfig(Root.Path())), Defaults);
 
     Root.Write("Channel.ini", "[Channel]\nName=Beta\n");
-    EXPECT_EQ(RecordOf(FLauncherChannelConfig(Root.Root())).Name, u"Beta");
+    EXPECT_EQ(RecordOf(FLauncherChannelConfig(Root.Path())).Name, u"Beta");
     // The root may be given with or without its closing "/".
-    EXPECT_EQ(RecordOf(FLauncherChannelConfig(Root.Root() + TEXT("/"))).Name, u"Beta");
+    EXPECT_EQ(RecordOf(FLauncherChannelConfig(Root.Path() + TEXT("/"))).Name, u"Beta");
 }
 
 TEST(LauncherChannelConfigTest, FolderNamedLikeTheFileGivesDefaults)
 {
     FTempFolder Root;
-    ASSERT_TRUE(Root.IsValid());
     Root.Write("Channel.ini/Channel.ini", "[Channel]\nName=Beta\n");
-    EXPECT_EQ(RecordOf(FLauncherChannelConfig(Root.Root())), Defaults);
+    EXPECT_EQ(RecordOf(FLauncherChannelConfig(Root.Path())), Defaults);
 }
 
 struct FRecordCase
@@ -170,10 +162,9 @@ TEST(LauncherChannelConfigTest, HostileFilesStillGiveACompleteRecord)
 TEST(LauncherChannelConfigTest, FileWithoutReadPermission)
 {
     FTempFolder Root;
-    ASSERT_TRUE(Root.IsValid());
     Root.Write("Channel.ini", "[Channel]\nName=Beta\nPatchBaseUrl=http://h/p\n");
-    ASSERT_EQ(::chmod((Root.Get() / "Channel.ini").c_str(), 0), 0);
-    const FRecord Record = RecordOf(FLauncherChannelConfig(Root.Root()));
+    ASSERT_EQ(::chmod(Root.Native("Channel.ini").c_str(), 0), 0);
+    const FRecord Record = RecordOf(FLauncherChannelConfig(Root.Path()));
     // Root reads past the mode bits; any other user gets the defaults.
     const FRecord Readable{u"Beta", u"http://h/p/", u""};
     EXPECT_EQ(Record, ::geteuid() == 0 ? Readable : Defaults);

@@ -12,7 +12,7 @@ FLauncherChannelConfig MakeRecord(const std::u16string& Name,
                                   const std::u16string& PatchBaseUrl = u"http://patch.example/client/")
 {
     FTempFolder Root;
-    FLauncherChannelConfig Config(Root.Root());
+    FLauncherChannelConfig Config(Root.Path());
     Config.Name = FString(Name);
     Config.PatchBaseUrl = FString(PatchBaseUrl);
     return Config;

@@ -25,7 +25,7 @@ void PrintTo(const FIniCase& Case, std::ostream* Os)
 TMap<FString, FString> LoadText(const FTempFolder& Folder, std::string_view Bytes)
 {
     Folder.Write("Channel.ini", Bytes);
-    return LoadChannelIni(Folder.File("Channel.ini"));
+    return LoadChannelIni(Folder.Path("Channel.ini"));
 }
 
 class LoadChannelIniCases : public ::testing::TestWithParam<FIniCase>
@@ -35,7 +35,6 @@ class LoadChannelIniCases : public ::testing::TestWithParam<FIniCase>
 TEST_P(LoadChannelIniCases, YieldsTheSectionEntries)
 {
     FTempFolder Folder;
-    ASSERT_TRUE(Folder.IsValid());
     EXPECT_EQ(EntriesOf(LoadText(Folder, ChannelTestBytes::Utf8(GetParam().Text))), GetParam().Expected);
 }
 
@@ -137,7 +136,6 @@ class LoadChannelIniEncodings : public ::testing::TestWithParam<FEncodingCase>
 TEST_P(LoadChannelIniEncodings, DecodesTheFile)
 {
     FTempFolder Folder;
-    ASSERT_TRUE(Folder.IsValid());
     EXPECT_EQ(EntriesOf(LoadText(Folder, GetParam().Bytes)), GetParam().Expected);
 }
 
@@ -174,13 +172,11 @@ TEST(LoadChannelIniTest, LineEndsGiveTheSameEntries)
     {
         SCOPED_TRACE(::testing::PrintToString(LineEnd));
         FTempFolder Folder;
-        ASSERT_TRUE(Folder.IsValid());
         const std::string Text = "[Channel]" + LineEnd + "Name=Beta" + LineEnd + LineEnd +
                                  "GameArguments=-x" + LineEnd + "PatchBaseUrl=http://h/";
         EXPECT_EQ(EntriesOf(LoadText(Folder, Text)), Expected);
     }
     FTempFolder Mixed;
-    ASSERT_TRUE(Mixed.IsValid());
     EXPECT_EQ(
         EntriesOf(LoadText(Mixed, "[Channel]\rName=Beta\n\r\nGameArguments=-x\r\nPatchBaseUrl=http://h/\n")),
         Expected);
@@ -189,24 +185,22 @@ TEST(LoadChannelIniTest, LineEndsGiveTheSameEntries)
 TEST(LoadChannelIniTest, UnreadablePathsGiveAnEmptyMap)
 {
     FTempFolder Folder;
-    ASSERT_TRUE(Folder.IsValid());
-    EXPECT_TRUE(LoadChannelIni(Folder.File("Missing.ini")).IsEmpty());
+    EXPECT_TRUE(LoadChannelIni(Folder.Path("Missing.ini")).IsEmpty());
     EXPECT_TRUE(LoadChannelIni(FString()).IsEmpty());
 
-    std::filesystem::create_directory(Folder.Get() / "Channel.ini");
-    EXPECT_TRUE(LoadChannelIni(Folder.File("Channel.ini")).IsEmpty());
+    std::filesystem::create_directory(Folder.Native("Channel.ini"));
+    EXPECT_TRUE(LoadChannelIni(Folder.Path("Channel.ini")).IsEmpty());
 
     Folder.Write("Empty.ini", "");
-    EXPECT_TRUE(LoadChannelIni(Folder.File("Empty.ini")).IsEmpty());
+    EXPECT_TRUE(LoadChannelIni(Folder.Path("Empty.ini")).IsEmpty());
 }
 
 TEST(LoadChannelIniTest, FileWithoutReadPermission)
 {
     FTempFolder Folder;
-    ASSERT_TRUE(Folder.IsValid());
     Folder.Write("Channel.ini", "[Channel]\nName=Beta\n");
-    ASSERT_EQ(::chmod((Folder.Get() / "Channel.ini").c_str(), 0), 0);
-    const FEntryList Entries = EntriesOf(LoadChannelIni(Folder.File("Channel.ini")));
+    ASSERT_EQ(::chmod(Folder.Native("Channel.ini").c_str(), 0), 0);
+    const FEntryList Entries = EntriesOf(LoadChannelIni(Folder.Path("Channel.ini")));
     // Root reads past the mode bits; any other user is refused and gets nothing.
     if (::geteuid() == 0)
     {
@@ -228,7 +222,6 @@ TEST(LoadChannelIniTest, BinaryJunkDoesNotHideLaterEntries)
     }
     Junk[0] = '\0'; // keep it from starting with a UTF-16 byte-order mark
     FTempFolder Folder;
-    ASSERT_TRUE(Folder.IsValid());
     const TMap<FString, FString> Entries = LoadText(Folder, Junk + "\n[Channel]\nName=Beta\n");
     ASSERT_NE(Entries.Find(FString(TEXT("Name"))), nullptr);
     EXPECT_EQ(*Entries.Find(FString(TEXT("Name"))), FString(TEXT("Beta")));
@@ -238,7 +231,6 @@ TEST(LoadChannelIniTest, MultiMegabyteLineIsOneValue)
 {
     const std::string LongValue(3 << 20, 'x');
     FTempFolder Folder;
-    ASSERT_TRUE(Folder.IsValid());
     const TMap<FString, FString> Entries =
         LoadText(Folder, "[Channel]\nName=" + LongValue + "\nGameArguments=-x\n" + LongValue);
     ASSERT_EQ(Entries.Num(), 2);
@@ -256,7 +248,6 @@ TEST(LoadChannelIniTest, ManyEntriesKeepTheLastOfEachKey)
         Text += "Name=Beta" + std::to_string(Index) + "\n";
     }
     FTempFolder Folder;
-    ASSERT_TRUE(Folder.IsValid());
     const TMap<FString, FString> Entries = LoadText(Folder, Text);
     EXPECT_EQ(Entries.Num(), 100001);
     EXPECT_EQ(Entries.FindRef(FString(TEXT("Name"))), FString(TEXT("Beta99999")));
@@ -265,24 +256,22 @@ TEST(LoadChannelIniTest, ManyEntriesKeepTheLastOfEachKey)
 TEST(LoadChannelIniTest, FileLongerThanAChannelFileCanBeGivesAnEmptyMap)
 {
     FTempFolder Folder;
-    ASSERT_TRUE(Folder.IsValid());
     // Lines of nothing but line ends cost the most memory per byte once split.
     Folder.Write("Channel.ini", "[Channel]\nName=Beta\n" + std::string(MaxChannelFileBytes, '\n'));
-    EXPECT_TRUE(LoadChannelIni(Folder.File("Channel.ini")).IsEmpty());
+    EXPECT_TRUE(LoadChannelIni(Folder.Path("Channel.ini")).IsEmpty());
     // Up to the limit the file is read as usual.
     Folder.Write("Channel.ini",
                  "[Channel]\nName=Beta\nGameArguments=" + std::string(MaxChannelFileBytes - 35, 'x'));
-    EXPECT_EQ(LoadChannelIni(Folder.File("Channel.ini")).FindRef(FString(TEXT("Name"))),
+    EXPECT_EQ(LoadChannelIni(Folder.Path("Channel.ini")).FindRef(FString(TEXT("Name"))),
               FString(TEXT("Beta")));
 }
 
 TEST(LoadChannelIniTest, FileTooLargeToLoadGivesAnEmptyMap)
 {
     FTempFolder Folder;
-    ASSERT_TRUE(Folder.IsValid());
     Folder.Write("Channel.ini", "[Channel]\nName=Beta\n");
     // Sparse, so the test costs no disk space; the loader refuses files of 2 GiB or more.
-    std::filesystem::resize_file(Folder.Get() / "Channel.ini", std::uintmax_t(1) << 31);
-    EXPECT_TRUE(LoadChannelIni(Folder.File("Channel.ini")).IsEmpty());
+    std::filesystem::resize_file(Folder.Native("Channel.ini"), std::uintmax_t(1) << 31);
+    EXPECT_TRUE(LoadChannelIni(Folder.Path("Channel.ini")).IsEmpty());
 }
 } // namespace

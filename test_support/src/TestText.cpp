@@ -11,3 +11,8 @@ std::string Utf8(const FString& Value)
 {
     return StringConv::ToUtf8(Value);
 }
+
+FString Units(std::initializer_list<char16_t> CodeUnits)
+{
+    return FString(std::u16string(CodeUnits));
+}

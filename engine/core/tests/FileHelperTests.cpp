@@ -68,7 +68,7 @@ TEST(FFileHelperTest, LoadFileToStringDecodingTable)
         {"UTF-8 NUL stays", "a\0b"s, Units({u'a', 0, u'b'})},
         {"even length without mark", "AB", S(TEXT("AB"))},
     };
-    FScratchDir Dir;
+    FTempFolder Dir{"vellamor-core"};
     int32 Index = 0;
     for (const FTextCase& Case : Cases)
     {
@@ -108,7 +108,7 @@ TEST(FFileHelperTest, LoadFileToStringArraySplitsLinesAndStopsUtf16AtNul)
         {"NUL in UTF-8 is a character", "a\0b\nc"s, {Units({u'a', 0, u'b'}), S(TEXT("c"))}},
         {"odd length after FF FE", "\xFF\xFE\x41", {S(TEXT("??A"))}},
     };
-    FScratchDir Dir;
+    FTempFolder Dir{"vellamor-core"};
     int32 Index = 0;
     for (const FLinesCase& Case : Cases)
     {
@@ -122,7 +122,7 @@ TEST(FFileHelperTest, LoadFileToStringArraySplitsLinesAndStopsUtf16AtNul)
 
 TEST(FFileHelperTest, LoadersFailOnWhatIsNoReadableFile)
 {
-    FScratchDir Dir;
+    FTempFolder Dir{"vellamor-core"};
     std::filesystem::create_directory(Dir.Native("folder"));
     ASSERT_EQ(::mkfifo(Dir.Native("fifo").c_str(), 0600), 0);
     const FString Cases[] = {
@@ -144,7 +144,7 @@ TEST(FFileHelperTest, LoadersFailOnWhatIsNoReadableFile)
 
 TEST(FFileHelperTest, RefusesFilesOfTwoGibibytesOrMore)
 {
-    FScratchDir Dir;
+    FTempFolder Dir{"vellamor-core"};
     const FString Path = Dir.Write("huge", "");
     // A sparse file: its size counts, not the space it takes.
     ASSERT_EQ(::truncate(Dir.Native("huge").c_str(), off_t(1) << 31), 0);
@@ -183,7 +183,7 @@ TEST(FFileHelperTest, LargeFileReadsWhole)
             Expected.push_back(static_cast<TCHAR>(Char));
         }
     }
-    FScratchDir Dir;
+    FTempFolder Dir{"vellamor-core"};
     const FString Path = Dir.Write("large", Bytes);
     FString Text;
     ASSERT_TRUE(FFileHelper::LoadFileToString(Text, *Path));

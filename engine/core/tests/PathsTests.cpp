@@ -110,7 +110,7 @@ TEST(FPathsTest, GetPath)
 
 TEST(FPathsTest, FileAndDirectoryExistence)
 {
-    FScratchDir Dir;
+    FTempFolder Dir{"vellamor-core"};
     const FString File = Dir.Write("file.txt", "x");
     const FString Empty = Dir.Write("empty.txt", "");
     std::filesystem::create_directory(Dir.Native("folder"));

@@ -1,4 +1,4 @@
-#include "HttpTestServer.h"
+#include "HttpTestOutcome.h"
 
 #include <gtest/gtest.h>
 

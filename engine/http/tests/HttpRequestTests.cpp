@@ -1,4 +1,4 @@
-#include "HttpTestServer.h"
+#include "HttpTestOutcome.h"
 
 #include "Containers/StringConv.h"
 #include "Modules/ModuleManager.h"

@@ -7,7 +7,6 @@
 #include "Launch/EngineLoop.h"
 #include "Launch/LaunchArguments.h"
 #include "Launch/RegistryListing.h"
-#include "Json/JsonWriter.h"
 
 #include <chrono>
 #include <cstdio>
@@ -31,31 +30,6 @@ void PrintError(const FString& Message)
         }
     }
     std::fprintf(stderr, "Vellamor: %s\n", StringConv::ToUtf8(Shown).c_str());
-}
-
-// The default content asks every question of the channel library and checks the ping URL, when the
-// connectivity check is part of the build.
-TArray<FString> DefaultContent()
-{
-    TArray<FString> Calls = {
-        FString(TEXT("LauncherChannelLibrary.GetChannelName")),
-        FString(TEXT("LauncherChannelLibrary.GetChannelSaveSlotName BaseSlotName=SaveGame")),
-        FString(TEXT("LauncherChannelLibrary.GetGameArguments")),
-        FString(TEXT("LauncherChannelLibrary.GetPatchBaseUrl")),
-        FString(TEXT("LauncherChannelLibrary.GetPatchesJsonUrl")),
-        FString(TEXT("LauncherChannelLibrary.GetPingUrl")),
-        FString(TEXT("LauncherChannelLibrary.IsProduction")),
-    };
-    UClass* Channel = FindReflectedClass(FString(TEXT("LauncherChannelLibrary")));
-    UFunction* GetPingUrl = Channel ? Channel->FindFunctionByName(FString(TEXT("GetPingUrl"))) : nullptr;
-    if (GetPingUrl != nullptr && FindReflectedClass(FString(TEXT("PingwellBPLibrary"))) != nullptr)
-    {
-        FParmBlock Parms(GetPingUrl);
-        Channel->GetDefaultObject()->ProcessEvent(GetPingUrl, Parms.GetData());
-        Calls.Add(TEXT("PingwellBPLibrary.CheckInternetConnection URL=") +
-                  QuoteJsonString(Parms.Value<FString>(0)));
-    }
-    return Calls;
 }
 
 void PrintWindowTitle(const FContentOutput& Output)
@@ -84,7 +58,7 @@ bool ParseCalls(const TArray<FString>& Texts, TArray<FContentCall>& OutCalls, FS
 }
 } // namespace
 
-int LauncherMain(int Argc, const char* const* Argv)
+int LauncherMain(int Argc, const char* const* Argv, FDefaultContent DefaultContent)
 {
     FLaunchOptions Options;
     FString Error;
@@ -116,7 +90,7 @@ int LauncherMain(int Argc, const char* const* Argv)
     }
 
     EngineLoop.Init();
-    if (!Options.bHasCalls && !ParseCalls(DefaultContent(), Calls, Error))
+    if (!Options.bHasCalls && DefaultContent != nullptr && !ParseCalls(DefaultContent(), Calls, Error))
     {
         PrintError(Error);
         Calls.Empty();

@@ -1,6 +1,10 @@
 #include "Containers/StringConv.h"
 #include "HAL/PlatformProcess.h"
-#include "ProbeRecord.h"
+#include "TestSupport/ChildProcesses.h"
+#include "TestSupport/ProbeRecord.h"
+#include "TestSupport/ScopedEnvironment.h"
+#include "TestSupport/TempFolder.h"
+#include "TestSupport/TestText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +16,6 @@
 
 namespace
 {
-FString Text(const std::string& Utf8)
-{
-    return StringConv::FromUtf8(Utf8);
-}
-
 // The call the launcher makes for a plain start: detached, no arguments, nothing else asked for.
 FProcHandle StartPlain(const std::string& Path, uint32* OutPid = nullptr)
 {
@@ -66,7 +65,7 @@ protected:
         EXPECT_TRUE(ZombieChildren().empty()) << "a started process was left as a zombie";
     }
 
-    FTempDir Temp;
+    FTempFolder Temp{"platform-test"};
 };
 } // namespace
 
@@ -90,7 +89,7 @@ TEST_F(CreateProcTest, DetachedProgramHasItsOwnSessionNullStreamsAndNoInheritedD
 {
     const FLeakyPipe Leaky;
     ASSERT_TRUE(Leaky.IsOpen());
-    const std::string Probe = CopyProbe(Temp.Path(), "probe");
+    const std::string Probe = CopyProbe(Temp.Root(), "probe");
     FProcHandle Handle = StartPlain(Probe);
     ASSERT_TRUE(Handle.IsValid());
     FPlatformProcess::CloseProc(Handle);
@@ -113,7 +112,7 @@ TEST_F(CreateProcTest, AttachedProgramKeepsSessionAndStreamsButNoOtherDescriptor
 {
     const FLeakyPipe Leaky;
     ASSERT_TRUE(Leaky.IsOpen());
-    const std::string Probe = CopyProbe(Temp.Path(), "probe");
+    const std::string Probe = CopyProbe(Temp.Root(), "probe");
     FProcHandle Handle = FPlatformProcess::CreateProc(*Text(Probe), nullptr, false, false, false, nullptr, 0,
                                                       nullptr, nullptr);
     ASSERT_TRUE(Handle.IsValid());
@@ -134,13 +133,13 @@ TEST_F(CreateProcTest, SplitsParametersAndResolvesTheProgramBeforeEnteringTheWor
 {
     CopyProbe(Temp.MakeDir("bin"), "probe");
     const std::string Work = Temp.MakeDir("work");
-    FScopedCurrentDirectory InTemp(Temp.Path());
+    FScopedCurrentDirectory InTemp(Temp.Root());
 
     FProcHandle Handle =
         FPlatformProcess::CreateProc(TEXT("bin/probe"), TEXT(R"(one "two three" fo\"ur $(id))"), true, false,
                                      false, nullptr, 0, *Text(Work), nullptr);
     ASSERT_TRUE(Handle.IsValid());
-    const std::optional<FProbeRecord> Record = WaitForProbeRecord(Temp.Path() + "/bin/probe");
+    const std::optional<FProbeRecord> Record = WaitForProbeRecord(Temp.Root() + "/bin/probe");
     ASSERT_TRUE(Record);
     EXPECT_EQ(Record->Argv, (std::vector<std::string>{"bin/probe", "one", "two three", "fo\"ur", "$(id)"}));
     EXPECT_EQ(Record->Cwd, Work);
@@ -165,9 +164,9 @@ TEST_F(CreateProcTest, ReturnsWhileTheProgramRuns)
 
 TEST_F(CreateProcTest, GivesAnInvalidHandleWhenNoProgramCanBeStarted)
 {
-    const std::string Probe = CopyProbe(Temp.Path(), "probe");
-    const std::string Text644 = Temp.WriteFile("notes.txt", "just text\n", 0644);
-    const std::string Text755 = Temp.WriteFile("notes.sh", "no interpreter line\n", 0755);
+    const std::string Probe = CopyProbe(Temp.Root(), "probe");
+    const std::string Text644 = Utf8(Temp.Write("notes.txt", "just text\n", 0644));
+    const std::string Text755 = Utf8(Temp.Write("notes.sh", "no interpreter line\n", 0755));
     const std::string Folder = Temp.MakeDir("folder");
     ASSERT_EQ(std::filesystem::status(Text644).permissions() & std::filesystem::perms::owner_exec,
               std::filesystem::perms::none);
@@ -180,12 +179,12 @@ TEST_F(CreateProcTest, GivesAnInvalidHandleWhenNoProgramCanBeStarted)
         bool bWithPipe;
     };
     const FCase Cases[] = {
-        {"missing file", Temp.Path() + "/missing", "", false},
+        {"missing file", Temp.Root() + "/missing", "", false},
         {"folder", Folder, "", false},
         {"text file without execute bit", Text644, "", false},
         {"executable text that is no program", Text755, "", false},
         {"empty path", "", "", false},
-        {"working directory that does not exist", Probe, Temp.Path() + "/nowhere", false},
+        {"working directory that does not exist", Probe, Temp.Root() + "/nowhere", false},
         {"pipe asked for", Probe, "", true},
     };
     for (const FCase& Case : Cases)

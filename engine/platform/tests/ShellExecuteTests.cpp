@@ -1,7 +1,11 @@
 #include "Containers/StringConv.h"
 #include "HAL/PlatformProcess.h"
-#include "ProbeRecord.h"
-#include "Windows/RecordingShellBackend.h"
+#include "TestSupport/ChildProcesses.h"
+#include "TestSupport/ProbeRecord.h"
+#include "TestSupport/RecordingShellBackend.h"
+#include "TestSupport/ScopedEnvironment.h"
+#include "TestSupport/TempFolder.h"
+#include "TestSupport/TestText.h"
 #include "Windows/WindowsShell.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +15,6 @@
 
 namespace
 {
-FString Text(const std::string& Utf8)
-{
-    return StringConv::FromUtf8(Utf8);
-}
-
 // The record as the launcher fills it: cleared, then the fields it sets. The texts stay the caller's.
 SHELLEXECUTEINFOW MakeRecord(LPCWSTR File, LPCWSTR Parameters, LPCWSTR Verb = nullptr)
 {
@@ -41,7 +40,7 @@ protected:
     void SetUp() override
     {
         Program = CopyProbe(Temp.MakeDir("app dir"), "program");
-        Document = Temp.WriteFile("readme.txt", "a document\n", 0644);
+        Document = Utf8(Temp.Write("readme.txt", "a document\n", 0644));
         Tools = Temp.MakeDir("tools");
         NoTools = Temp.MakeDir("empty");
     }
@@ -77,7 +76,7 @@ protected:
         return Record;
     }
 
-    FTempDir Temp;
+    FTempFolder Temp{"platform-test"};
     std::string Program;
     std::string Document;
     std::string Tools;
@@ -122,12 +121,12 @@ TEST_F(ShellExecuteTest, PassesParametersAsAWindowsProgramSplitsThemWithoutAShel
 
 TEST_F(ShellExecuteTest, StartsDetachedInTheGivenDirectoryAndResolvesRelativeFiles)
 {
-    FScopedCurrentDirectory InTemp(Temp.Path());
+    FScopedCurrentDirectory InTemp(Temp.Root());
     const std::optional<FProbeRecord> Record =
         ExecuteAndRecord("app dir/program", "x", Program, TEXT("open"));
     ASSERT_TRUE(Record);
     EXPECT_EQ(Record->Argv, (std::vector<std::string>{Program, "x"}));
-    EXPECT_EQ(Record->Cwd, Temp.Path());
+    EXPECT_EQ(Record->Cwd, Temp.Root());
     EXPECT_NE(Record->SessionId, getsid(0));
     EXPECT_EQ(Record->StdStreams[1], "/dev/null");
     EXPECT_EQ(Record->ExtraFds, "");
@@ -194,7 +193,7 @@ TEST_F(ShellExecuteTest, DocumentIsHandedToTheDesktopOpenerWithoutParameters)
 TEST_F(ShellExecuteTest, ExecutableTextThatIsNoProgramIsOpenedAsADocument)
 {
     // Files from Windows file systems and archives often carry an execute bit.
-    const std::string Marked = Temp.WriteFile("notes.pdf", "%PDF-1.4 not a program\n", 0755);
+    const std::string Marked = Utf8(Temp.Write("notes.pdf", "%PDF-1.4 not a program\n", 0755));
     const std::string Opener = CopyProbe(Tools, "xdg-open");
     FScopedEnv Path("PATH", Tools);
     const std::optional<FProbeRecord> Record = ExecuteAndRecord(Marked, "ignored words", Opener);
@@ -205,8 +204,8 @@ TEST_F(ShellExecuteTest, ExecutableTextThatIsNoProgramIsOpenedAsADocument)
 TEST_F(ShellExecuteTest, TextWithoutAnExactUtf8FormStartsNothing)
 {
     // "program?" exists; a lossy conversion of "program<U+D800>" would start it.
-    const std::string Decoy = CopyProbe(Temp.Path(), "program?");
-    const std::u16string Base = Text(Temp.Path() + "/program").Str();
+    const std::string Decoy = CopyProbe(Temp.Root(), "program?");
+    const std::u16string Base = Text(Temp.Root() + "/program").Str();
     const FString Unpaired(Base + u'\xD800');
     SHELLEXECUTEINFOW Info = MakeRecord(*Unpaired, TEXT(""));
     EXPECT_EQ(ShellExecuteExW(&Info), FALSE);
@@ -236,7 +235,7 @@ TEST_F(ShellExecuteTest, FailsWhenNothingCanBeStarted)
         {"runas without pkexec on PATH", Program, TEXT("runas"), NoTools, SE_ERR_ACCESSDENIED},
         {"runas on a document", Document, TEXT("runas"), Tools, SE_ERR_NOASSOC},
         {"document without xdg-open on PATH", Document, nullptr, NoTools, SE_ERR_NOASSOC},
-        {"missing file", Temp.Path() + "/missing", nullptr, Tools, SE_ERR_FNF},
+        {"missing file", Temp.Root() + "/missing", nullptr, Tools, SE_ERR_FNF},
         {"empty file name", "", nullptr, Tools, SE_ERR_FNF},
         {"verb that is not mapped", Program, TEXT("print"), Tools, SE_ERR_NOASSOC},
     };
@@ -293,7 +292,7 @@ TEST_F(ShellExecuteTest, ScopedBackendReceivesTheRecordAsFilled)
     EXPECT_FALSE(ProbeRecordExists(Program)) << "the recorder must start nothing";
 
     // Out of the scope the default backend is back: a missing file fails.
-    const FString Missing = Text(Temp.Path() + "/missing");
+    const FString Missing = Text(Temp.Root() + "/missing");
     SHELLEXECUTEINFOW Info = MakeRecord(*Missing, TEXT(""));
     EXPECT_EQ(ShellExecuteExW(&Info), FALSE);
     EXPECT_EQ(Recorder.Calls.Num(), 2);

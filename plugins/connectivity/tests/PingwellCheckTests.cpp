@@ -1,6 +1,8 @@
 #include "PingwellBPLibrary.h"
 #include "PingwellTestReceiver.h"
-#include "PingwellTestServer.h"
+#include "TestSupport/GameThread.h"
+#include "TestSupport/LoopbackPort.h"
+#include "TestSupport/LoopbackServer.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/WeakObjectPtr.h"
 
@@ -27,7 +29,7 @@ protected:
         ProcessNewlyLoadedUObjects();
     }
 
-    void SetUp() override { Server = std::make_unique<FPingServer>(); }
+    void SetUp() override { Server = std::make_unique<FLoopbackServer>(); }
 
     void TearDown() override
     {
@@ -64,7 +66,7 @@ protected:
         return Log;
     }
 
-    std::unique_ptr<FPingServer> Server;
+    std::unique_ptr<FLoopbackServer> Server;
     std::vector<TWeakObjectPtr<UPingReceiver>> Receivers;
 };
 

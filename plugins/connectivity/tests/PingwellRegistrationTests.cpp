@@ -1,7 +1,8 @@
 #include "Modules/ModuleManager.h"
 #include "PingwellBPLibrary.h"
 #include "PingwellTestReceiver.h"
-#include "PingwellTestServer.h"
+#include "TestSupport/GameThread.h"
+#include "TestSupport/LoopbackServer.h"
 #include "TestSupport/RegistryExpectations.h"
 #include "UObject/Package.h"
 #include "UObject/ReflectedCall.h"
@@ -77,7 +78,7 @@ TEST(PingwellRegistrationTest, BlueprintCallThroughProcessEventReports)
 {
     BypassProxiesForLoopback();
     ProcessNewlyLoadedUObjects();
-    const auto Server = std::make_unique<FPingServer>();
+    const auto Server = std::make_unique<FLoopbackServer>();
     FPingLog Log;
     UPingReceiver* Receiver = NewObject<UPingReceiver>();
     Receiver->AddToRoot();

@@ -4,8 +4,9 @@
 // real one come from the shared test support.
 
 #include "Containers/String.h"
-#include "ProbeRecord.h"
 #include "TestSupport/FileLayerDoubles.h"
+#include "TestSupport/ScopedEnvironment.h"
+#include "TestSupport/TempFolder.h"
 #include "TestSupport/TestText.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ protected:
     std::string File(const std::string& Relative, const std::string& Contents, unsigned Mode = 0644) const;
     std::string Folder(const std::string& Relative) const;
     std::string Link(const std::string& Relative, const std::string& Target) const;
-    std::string Path(const std::string& Relative) const { return Temp.Path() + "/" + Relative; }
+    std::string Path(const std::string& Relative) const { return Temp.Root() + "/" + Relative; }
 
     static std::string Contents(const std::string& FullPath);
     static bool Exists(const std::string& FullPath); // without following a final link
@@ -29,5 +30,5 @@ protected:
     // Every entry below FullPath (relative, sorted), links not followed.
     static std::vector<std::string> Entries(const std::string& FullPath);
 
-    FTempDir Temp;
+    FTempFolder Temp{"cairnbox-files"};
 };

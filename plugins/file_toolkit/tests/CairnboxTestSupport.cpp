@@ -13,7 +13,7 @@ void CairnboxProcessTest::SetUp()
 {
     AppDir = Temp.MakeDir("app dir");
     Program = CopyProbe(AppDir, "my program");
-    Document = Temp.WriteFile("read me.txt", "a document\n", 0644);
+    Document = Utf8(Temp.Write("read me.txt", "a document\n", 0644));
     Folder = Temp.MakeDir("a folder");
 }
 

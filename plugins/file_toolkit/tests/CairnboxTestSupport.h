@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Containers/String.h"
-#include "ProbeRecord.h"
 #include "RunFileWithOptionsAsyncAction.h"
+#include "TestSupport/ChildProcesses.h"
+#include "TestSupport/ProbeRecord.h"
+#include "TestSupport/ScopedEnvironment.h"
+#include "TestSupport/TempFolder.h"
 #include "TestSupport/TestText.h"
 #include "UObject/Object.h"
 #include "UObject/ReflectedCall.h"
@@ -36,7 +39,7 @@ protected:
     // The probe's record for a start expected to have happened; waits for the probe to end.
     std::optional<FProbeRecord> StartedRecord(const std::string& ProbePath);
 
-    FTempDir Temp;
+    FTempFolder Temp{"cairnbox-test"};
     std::string AppDir;
     std::string Program;  // the probe, at "<temp>/app dir/my program"
     std::string Document; // a text file without execute bits

@@ -138,7 +138,7 @@ TEST_F(FileChangeTest, AFileIsNeverCopiedOrMovedOntoItselfByAnySpelling)
     const std::string Full = File("Saves/Slot.sav", "my progress");
     Link("Saves/Slot link.sav", Full);
     ASSERT_EQ(::link(Full.c_str(), Path("Saves/Slot hard.sav").c_str()), 0);
-    const FScopedCurrentDirectory InTemp(Temp.Path());
+    const FScopedCurrentDirectory InTemp(Temp.Root());
     const std::pair<const char*, std::string> Spellings[] = {
         {"the same path", Full},
         {"another ASCII case", Path("Saves/SLOT.SAV")},
@@ -237,11 +237,10 @@ TEST_F(FileChangeTest, AFolderInTheWayFailsEveryTryAndStaysWhole)
 TEST_F(FileChangeTest, MoveToAnotherFileSystemCopiesThenRemovesTheSource)
 {
     struct stat Here, Shm;
-    if (::stat(Temp.Path().c_str(), &Here) != 0 || ::stat("/dev/shm", &Shm) != 0 || Here.st_dev == Shm.st_dev)
+    if (::stat(Temp.Root().c_str(), &Here) != 0 || ::stat("/dev/shm", &Shm) != 0 || Here.st_dev == Shm.st_dev)
     {
         GTEST_SKIP() << "no second file system at /dev/shm";
     }
-    FTempDir Other;
     const std::string Elsewhere = "/dev/shm/cairnbox-move-" + std::to_string(::getpid());
     fs::create_directories(Elsewhere);
     for (const FTwoPathRoute& Route : MoveRoutes)

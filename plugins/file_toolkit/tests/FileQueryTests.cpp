@@ -95,7 +95,7 @@ TEST_F(FileQueryTest, FilesAreFoundHiddenOrThroughALinkAndRelativeToTheCurrentFo
     const std::string Hidden = File(".hidden", "h");
     const std::string Target = File("target.bin", "12345");
     const std::string Linked = Link("linked", Target);
-    const FScopedCurrentDirectory InTemp(Temp.Path());
+    const FScopedCurrentDirectory InTemp(Temp.Root());
     for (const auto& Route : ExistsRoutes)
     {
         SCOPED_TRACE(Route.Name);

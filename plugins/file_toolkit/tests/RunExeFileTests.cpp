@@ -39,7 +39,7 @@ TEST_F(RunExeFileTest, StartsAProgramWhosePathHasBlanksWithNoArguments)
 
 TEST_F(RunExeFileTest, StartsARelativePathFromTheCurrentDirectory)
 {
-    const FScopedCurrentDirectory InTemp(Temp.Path());
+    const FScopedCurrentDirectory InTemp(Temp.Root());
     ASSERT_TRUE(UCairnboxBPLibrary::RunExeFile(Text("app dir/my program")));
     const std::optional<FProbeRecord> Record = StartedRecord(Program);
     ASSERT_TRUE(Record.has_value());
@@ -49,9 +49,9 @@ TEST_F(RunExeFileTest, StartsARelativePathFromTheCurrentDirectory)
 TEST_F(RunExeFileTest, GivesFalseForWhatIsNoProgram)
 {
     // Executable text without an interpreter line: a shell would run it, process creation must not.
-    const std::string Marker = Temp.Path() + "/ran";
-    const std::string Script = Temp.WriteFile("script", "touch '" + Marker + "'\n", 0755);
-    const std::string Cases[] = {Temp.Path() + "/missing", Folder, Document, Script, ""};
+    const std::string Marker = Temp.Root() + "/ran";
+    const std::string Script = Utf8(Temp.Write("script", "touch '" + Marker + "'\n", 0755));
+    const std::string Cases[] = {Temp.Root() + "/missing", Folder, Document, Script, ""};
     for (const FRoute& Route : Routes)
     {
         for (const std::string& Path : Cases)

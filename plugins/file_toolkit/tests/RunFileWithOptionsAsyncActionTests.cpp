@@ -1,8 +1,8 @@
 #include "CairnboxTestSupport.h"
 #include "RunFileWithOptionsAsyncAction.h"
+#include "TestSupport/RecordingShellBackend.h"
 #include "UObject/UObjectGlobals.h"
 #include "UObject/WeakObjectPtr.h"
-#include "Windows/RecordingShellBackend.h"
 
 namespace
 {
@@ -55,7 +55,7 @@ TEST_F(RunFileWithOptionsAsyncActionTest, MissingFileIsReportedWithoutAskingTheS
 {
     FRecordingShellBackend Shell;
     const FScopedShellBackend Scope(Shell);
-    const std::string Missing = Temp.Path() + "/missing.exe";
+    const std::string Missing = Temp.Root() + "/missing.exe";
     const std::string Cases[] = {Missing, Folder, "", "relative/missing"};
     for (const std::string& Path : Cases)
     {
@@ -68,7 +68,7 @@ TEST_F(RunFileWithOptionsAsyncActionTest, MissingFileIsReportedWithoutAskingTheS
 
 TEST_F(RunFileWithOptionsAsyncActionTest, StartedFileIsReportedWithThePathAsPassed)
 {
-    const FScopedCurrentDirectory InTemp(Temp.Path());
+    const FScopedCurrentDirectory InTemp(Temp.Root());
     EXPECT_EQ(RunAsContent(Text("app dir/my program"), Text("--go \"a b\""), false),
               (FHeard{{true, Text("File started: app dir/my program")}}));
     const std::optional<FProbeRecord> Record = StartedRecord(Program);

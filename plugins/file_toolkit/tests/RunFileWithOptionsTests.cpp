@@ -1,6 +1,6 @@
 #include "CairnboxBPLibrary.h"
 #include "CairnboxTestSupport.h"
-#include "Windows/RecordingShellBackend.h"
+#include "TestSupport/RecordingShellBackend.h"
 
 #include <filesystem>
 
@@ -54,7 +54,7 @@ TEST_F(RunFileWithOptionsTest, ProgramGetsItsArgumentsSplitAsWindowsSplitsThem)
 
 TEST_F(RunFileWithOptionsTest, ReflectedCallStartsARelativePathWithItsArguments)
 {
-    const FScopedCurrentDirectory InTemp(Temp.Path());
+    const FScopedCurrentDirectory InTemp(Temp.Root());
     ASSERT_TRUE(CallReflected<&UCairnboxBPLibrary::RunFileWithOptions>(Text("app dir/my program"),
                                                                        Text("--channel \"Beta 2\""), false));
     const std::optional<FProbeRecord> Record = StartedRecord(Program);
@@ -66,7 +66,7 @@ TEST_F(RunFileWithOptionsTest, NoFileMeansFalseWithoutAskingTheShell)
 {
     FRecordingShellBackend Shell;
     const FScopedShellBackend Scope(Shell);
-    const std::string Cases[] = {Folder, Temp.Path() + "/missing", ""};
+    const std::string Cases[] = {Folder, Temp.Root() + "/missing", ""};
     for (const std::string& Path : Cases)
     {
         for (const bool bAdmin : {false, true})

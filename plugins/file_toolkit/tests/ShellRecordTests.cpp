@@ -1,6 +1,6 @@
 #include "CairnboxBPLibrary.h"
 #include "CairnboxTestSupport.h"
-#include "Windows/RecordingShellBackend.h"
+#include "TestSupport/RecordingShellBackend.h"
 
 #include <functional>
 

@@ -1,9 +1,13 @@
-#include "LauncherTestSupport.h"
+#include "TestSupport/LauncherRun.h"
+
+#include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
-using namespace LauncherTest;
+#include <filesystem>
+
+namespace fs = std::filesystem;
 
 namespace
 {
@@ -15,9 +19,9 @@ void SetModified(const fs::path& Path)
 }
 } // namespace
 
-TEST(LauncherFileEndToEndTest, FileOperationsReadAndPrintSizesDatesAndMapsFromTheExecutablesFolder)
+TEST(FileOperationsEndToEndTest, FileOperationsReadAndPrintSizesDatesAndMapsFromTheExecutablesFolder)
 {
-    FInstallation Install;
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     const fs::path Bin = Install.Root / "Vellamor/Binaries/Linux";
     fs::create_directories(Bin / "data/sizes");
     Install.Write("Vellamor/Binaries/Linux/data/ten.bin", std::string(10, 'x'));
@@ -84,9 +88,9 @@ TEST(LauncherFileEndToEndTest, FileOperationsReadAndPrintSizesDatesAndMapsFromTh
     EXPECT_FALSE(fs::exists(Bin / "data"));
 }
 
-TEST(LauncherFileEndToEndTest, DatesAndSizesComeOutAsJsonToo)
+TEST(FileOperationsEndToEndTest, DatesAndSizesComeOutAsJsonToo)
 {
-    FInstallation Install;
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     const fs::path Bin = Install.Root / "Vellamor/Binaries/Linux";
     Install.Write("Vellamor/Binaries/Linux/dated.txt", "12345");
     SetModified(Bin / "dated.txt");

@@ -1,4 +1,4 @@
-#include "RunProcess.h"
+#include "TestSupport/RunProcess.h"
 
 #include <cerrno>
 #include <fcntl.h>

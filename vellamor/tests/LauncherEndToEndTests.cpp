@@ -1,12 +1,16 @@
-#include "LauncherTestSupport.h"
+#include "TestSupport/LauncherRun.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <algorithm>
 
-using namespace LauncherTest;
+namespace fs = std::filesystem;
 
 TEST(LauncherEndToEndTest, ServesTheChannelOfTheInstallationRootOnly)
 {
-    FInstallation Install;
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     Install.Write("Channel.ini",
                   "\xEF\xBB\xBF; the channel of this installation\r\n[Channel]\r\nName = Beta\r\n"
                   "PatchBaseUrl=\"http://127.0.0.1:9/patches\"\r\nGameArguments=-windowed -a=1\r\n");
@@ -35,7 +39,7 @@ TEST(LauncherEndToEndTest, RootsWhoseNamesHoldBackslashesOrNonUtf8BytesServeThei
     const std::pair<char, char> Cases[] = {{'\\', '/'}, {'\xff', '?'}};
     for (const auto& [Odd, Misread] : Cases)
     {
-        FInstallation Install(std::string("odd") + Odd + "name");
+        FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE, std::string("odd") + Odd + "name");
         Install.Write("Channel.ini", "[Channel]\nName=Own\n");
         std::string Neighbour = Install.Root.filename().string();
         std::replace(Neighbour.begin(), Neighbour.end(), Odd, Misread);
@@ -54,7 +58,7 @@ TEST(LauncherEndToEndTest, RootsWhoseNamesHoldBackslashesOrNonUtf8BytesServeThei
 
 TEST(LauncherEndToEndTest, WithoutAChannelFileTheDefaultsAnswerAndTheTitleStays)
 {
-    FInstallation Install;
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     const FProcessResult Result = Install.Run({"--json", "--wait", "0"});
     ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     const FRunReport Report = ReadReport(Result);
@@ -83,7 +87,7 @@ TEST(LauncherEndToEndTest, TheBuildsOwnStagedInstallationRuns)
 
 TEST(LauncherEndToEndTest, CallsTakeValuesAndKeepStringsExact)
 {
-    FInstallation Install;
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     Install.Write("Channel.ini", "[Channel]\nName=Dev\n");
     const FProcessResult Result = Install.Run(
         {"--json", "--call", "LauncherChannelLibrary.GetChannelSaveSlotName BaseSlotName=\"a \\ud800 %s\"",
@@ -100,7 +104,7 @@ TEST(LauncherEndToEndTest, CallsTakeValuesAndKeepStringsExact)
 
 TEST(LauncherEndToEndTest, ContentFileRunsItsLinesInOrder)
 {
-    FInstallation Install;
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     Install.Write("content.txt", "# channel questions\n\nLauncherChannelLibrary.IsProduction\n"
                                  "  LauncherChannelLibrary.GetChannelName  \n");
     const FProcessResult Result = Install.Run({"--content", (Install.Root / "content.txt").string()});
@@ -113,12 +117,12 @@ TEST(LauncherEndToEndTest, ContentFileRunsItsLinesInOrder)
 
 TEST(LauncherEndToEndTest, ListShowsTheRegistry)
 {
-    FInstallation Install;
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     const FProcessResult Result = Install.Run({"--list", "--json"});
     ASSERT_EQ(Result.ExitCode, 0) << Result.Stderr;
     EXPECT_NE(Result.Stdout.find(R"("package":"/Script/Vellamor")"), std::string::npos);
     EXPECT_NE(Result.Stdout.find(R"("name":"LauncherChannelLibrary")"), std::string::npos);
-    const FJsonValue Registry = Parse(Result.Stdout.substr(0, Result.Stdout.find('\n')));
+    const FJsonValue Registry = ParseJsonLine(Result.Stdout.substr(0, Result.Stdout.find('\n')));
     EXPECT_NE(Member(Registry, "packages"), nullptr);
     const FProcessResult Plain = Install.Run({"--list"});
     EXPECT_NE(Plain.Stdout.find("  class LauncherChannelLibrary : /Script/Engine.BlueprintFunctionLibrary"),
@@ -150,7 +154,7 @@ TEST(LauncherEndToEndTest, BadCommandLinesExitWithStatusTwoBeforeAnyCall)
         // Control characters of the command line are shown escaped, never sent to the terminal as is.
         {{"--call", "Bad\x1b[31mLibrary.X"}, "'Bad\\x1B[31mLibrary'"},
     };
-    FInstallation Install;
+    FInstalledLauncher Install(VELLAMOR_STAGED_EXECUTABLE);
     for (const FBadCommandLine& Case : Cases)
     {
         const FProcessResult Result = Install.Run(Case.Args);

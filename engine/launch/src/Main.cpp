@@ -1,6 +1,0 @@
-#include "Launch/LauncherMain.h"
-
-int main(int Argc, char** Argv)
-{
-    return LauncherMain(Argc, Argv);
-}

@@ -1,0 +1,60 @@
+#include "TestSupport/TempFolder.h"
+
+#include "Misc/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+FTempFolder::FTempFolder(const std::string& Prefix)
+{
+    std::string Template = (fs::temp_directory_path() / (Prefix + "-XXXXXX")).string();
+    if (::mkdtemp(Template.data()) == nullptr)
+    {
+        ADD_FAILURE() << "cannot make a temporary folder from " << Template;
+    }
+    RootPath = Template;
+}
+
+FTempFolder::~FTempFolder()
+{
+    std::error_code Ignored;
+    fs::remove_all(RootPath, Ignored);
+}
+
+fs::path FTempFolder::Native(const std::string& Relative) const
+{
+    return Relative.empty() ? fs::path(RootPath) : fs::path(RootPath) / Relative;
+}
+
+FString FTempFolder::Path(const std::string& Relative) const
+{
+    return FPaths::FromNativePath(Native(Relative).string());
+}
+
+std::string FTempFolder::MakeDir(const std::string& Relative) const
+{
+    const fs::path Dir = Native(Relative);
+    fs::create_directories(Dir);
+    return Dir.string();
+}
+
+FString FTempFolder::Write(const std::string& Relative, std::string_view Bytes,
+                           std::optional<unsigned> Mode) const
+{
+    const fs::path File = Native(Relative);
+    fs::create_directories(File.parent_path());
+    {
+        std::ofstream Out(File, std::ios::binary | std::ios::trunc);
+        Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+        EXPECT_TRUE(Out.good()) << "cannot write " << File;
+    }
+    if (Mode)
+    {
+        fs::permissions(File, fs::perms(*Mode));
+    }
+    return FPaths::FromNativePath(File.string());
+}
