@@ -1,6 +1,7 @@
 // The folder and file operations against the system's own tools, side by side in one run, on an
 // install-sized tree: 200,000 files in 20,000 folders, and a 1 GiB file. Prints medians and ratios
-// (operation time / tool time; below 1 is faster). Run by hand: bench/file_toolkit_bench.sh [DIR].
+// (operation time / tool time; below 1 is faster). Run by hand:
+//   bench/file_toolkit_bench.sh [DIR] [ROUNDS] [walks|deletes|copies]
 
 #include "BenchTree.h"
 #include "CairnboxBPLibrary.h"
@@ -119,7 +120,18 @@ void Deletes(const std::string& Work, int Rounds)
         MakeTree(Mine);
         MakeTree(Tool);
         Shell("find " + Quoted(Work) + " -type f > /dev/null");
-        Theirs.push_back(Seconds([&] { Shell("rm -rf " + Quoted(Tool)); }));
+        // Each side starts with the journal idle: what the tree's creation or the other side's deletes
+        // left to write back is not charged to the next one. The order alternates between rounds.
+        const auto RemoveWithRm = [&]
+        {
+            Shell("sync");
+            Theirs.push_back(Seconds([&] { Shell("rm -rf " + Quoted(Tool)); }));
+        };
+        if (Round % 2 == 0)
+        {
+            RemoveWithRm();
+        }
+        Shell("sync");
         Ours.push_back(Seconds(
             [&]
             {
@@ -129,6 +141,10 @@ void Deletes(const std::string& Work, int Rounds)
                     std::exit(1);
                 }
             }));
+        if (Round % 2 == 1)
+        {
+            RemoveWithRm();
+        }
     }
     Report("DeleteDirectory", "rm -rf", Ours, Theirs, 0.7);
 }
@@ -189,9 +205,19 @@ int main(int argc, char** argv)
     const int Rounds = argc > 2 ? std::atoi(argv[2]) : 5;
     Shell("rm -rf " + Quoted(Work) + " && mkdir -p " + Quoted(Work));
     std::printf("tree: 200,000 files in 20,000 folders under %s; %d rounds, medians\n", Work.c_str(), Rounds);
-    Walks(Work, Rounds);
-    Deletes(Work, Rounds);
-    Copies(Work, Rounds);
+    const std::string Only = argc > 3 ? argv[3] : "";
+    if (Only.empty() || Only == "walks")
+    {
+        Walks(Work, Rounds);
+    }
+    if (Only.empty() || Only == "deletes")
+    {
+        Deletes(Work, Rounds);
+    }
+    if (Only.empty() || Only == "copies")
+    {
+        Copies(Work, Rounds);
+    }
     Shell("rm -rf " + Quoted(Work));
     return 0;
 }

@@ -1,7 +1,7 @@
 #include "Misc/FileHelper.h"
 
 #include "CoreTestUtil.h"
-#include "FileLayerTestSupport.h"
+#include "TestSupport/FileLayerDoubles.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +114,7 @@ TEST(SaveStringToFileTest, EncodesOneBytePerUnitBelow128ElseUtf16LeWithAMark)
         {"pairs and lone surrogates pass as they are", Units({0xD83D, 0xDE00, 0xDC00}),
          "\xFF\xFE\x3D\xD8\x00\xDE\x00\xDC"s},
     };
-    FScratchDir Dir;
+    FTempFolder Dir;
     int32 Index = 0;
     for (const auto& Case : Cases)
     {
@@ -129,7 +129,7 @@ TEST(SaveStringToFileTest, EncodesOneBytePerUnitBelow128ElseUtf16LeWithAMark)
 
 TEST(SaveStringToFileTest, ReplacesTheWholeFileKeepingItsModeAndLeavesNothingBeside)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     const FString Path = Dir.Write("data.json", std::string(4096, 'x'));
     ::chmod(Dir.Native("data.json").c_str(), 0640);
     ASSERT_TRUE(Save(FString(TEXT("{}")), Path));
@@ -146,7 +146,7 @@ TEST(SaveStringToFileTest, ReplacesTheWholeFileKeepingItsModeAndLeavesNothingBes
 
 TEST(SaveStringToFileTest, MakesMissingFoldersAndWritesThroughALinkToWhatItNames)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     ASSERT_TRUE(Save(FString(TEXT("deep")), Dir.Path("a/b/c/file.txt")));
     EXPECT_EQ(ReadBytes(Dir.Native("a/b/c/file.txt")), "deep");
 
@@ -160,7 +160,7 @@ TEST(SaveStringToFileTest, MakesMissingFoldersAndWritesThroughALinkToWhatItNames
 
 TEST(SaveStringToFileTest, RefusesWhatCannotTakeTheTextAndChangesNothing)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     fs::create_directory(Dir.Native("folder"));
     const FString ReadOnly = Dir.Write("read-only.txt", "keep me");
     ::chmod(Dir.Native("read-only.txt").c_str(), 0444);
@@ -190,7 +190,7 @@ TEST(SaveStringToFileTest, RefusesWhatCannotTakeTheTextAndChangesNothing)
 
 TEST(SaveStringToFileTest, AFileOpenElsewhereIsNotReplaced)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     const FString Path = Dir.Write("busy.txt", "in use");
     const int Holder = ::open(Dir.Native("busy.txt").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(Holder, 0);
@@ -219,7 +219,7 @@ TEST(SaveStringToFileTest, AFailureAfterOpeningLeavesTheOldContentWholeAndNoNewF
     for (const FFailingHandle::EStep Step : Steps)
     {
         SCOPED_TRACE(static_cast<int>(Step));
-        FScratchDir Dir;
+        FTempFolder Dir;
         const FString Path = Dir.Write("data.json", "old content");
         FFailingWriter Failing(Step);
         {
@@ -252,7 +252,7 @@ TEST(SaveStringToFileTest, FoldersAreMadeOnlyAfterTheFirstOpenFailsAndOpeningIsT
         int Opens = 0;
         int TreesMade = 0;
     };
-    FScratchDir Dir;
+    FTempFolder Dir;
     const struct
     {
         FString Path;
@@ -279,7 +279,7 @@ TEST(SaveStringToFileTest, FoldersAreMadeOnlyAfterTheFirstOpenFailsAndOpeningIsT
 // has; elsewhere the test says why it did not run.
 TEST(SaveStringToFileTest, AFullDiskLeavesTheOldContentWholeAndNoNewFile)
 {
-    FScratchDir Dir;
+    FTempFolder Dir;
     const fs::path Mount = Dir.Native("small");
     fs::create_directory(Mount);
     if (::mount("tmpfs", Mount.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)

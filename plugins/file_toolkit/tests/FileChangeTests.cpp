@@ -3,8 +3,6 @@
 #include "UObject/ReflectedCall.h"
 
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,7 +241,6 @@ TEST_F(FileChangeTest, MoveToAnotherFileSystemCopiesThenRemovesTheSource)
     {
         GTEST_SKIP() << "no second file system at /dev/shm";
     }
-    FTempFolder Other;
     const std::string Elsewhere = "/dev/shm/cairnbox-move-" + std::to_string(::getpid());
     fs::create_directories(Elsewhere);
     for (const FTwoPathRoute& Route : MoveRoutes)
@@ -372,19 +369,15 @@ TEST_F(FileChangeTest, AnEntryThatCannotGoKeepsItsFoldersAndTheResultIsFalse)
     File("tree/a/sibling.txt", "x");
     File("tree/c/d.txt", "x");
     // An immutable file cannot be unlinked even by root, as a file held open is kept on Windows.
-    const int Fd = ::open(Stuck.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(Fd, 0);
-    int Flags = 0;
-    const bool bImmutable = ::ioctl(Fd, FS_IOC_GETFLAGS, &Flags) == 0 &&
-                            (Flags |= FS_IMMUTABLE_FL, ::ioctl(Fd, FS_IOC_SETFLAGS, &Flags) == 0);
-    if (!bImmutable)
+    const FImmutableFile Immutable(Stuck);
+    if (!Immutable.IsImmutable())
     {
-        ::close(Fd);
         GTEST_SKIP() << "this file system or container cannot make a file immutable";
     }
-    EXPECT_FALSE(UCairnboxBPLibrary::DeleteDirectory(Text(Root)));
-    EXPECT_EQ(Entries(Root), (std::vector<std::string>{"a", "a/b", "a/b/stuck.txt"}));
-    Flags &= ~FS_IMMUTABLE_FL;
-    ::ioctl(Fd, FS_IOC_SETFLAGS, &Flags);
-    ::close(Fd);
+    for (const FOnePathRoute& Route : DeleteFolderRoutes)
+    {
+        SCOPED_TRACE(Route.Name);
+        EXPECT_FALSE(Route.Call(Text(Root)));
+        EXPECT_EQ(Entries(Root), (std::vector<std::string>{"a", "a/b", "a/b/stuck.txt"}));
+    }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// Test doubles of the file layer: a platform file that forwards every call to the Linux one, for tests
-// to override the calls they make fail or count, and a sleeper that only records the file manager's
-// waits; a file that even root cannot delete.
+// Test doubles of the file layer, for its own tests and for the file operations' tests: a platform
+// file that forwards every call to the Linux one, for tests to override the calls they make fail or
+// count, and a sleeper that only records the file manager's waits; a file that even root cannot delete.
 
 #include "HAL/FileManager.h"
 #include "HAL/PlatformFile.h"
