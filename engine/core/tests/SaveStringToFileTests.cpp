@@ -136,6 +136,10 @@ TEST(SaveStringToFileTest, ReplacesTheWholeFileKeepingItsModeAndLeavesNothingBes
     EXPECT_EQ(ReadBytes(Dir.Native("data.json")), "{}");
     EXPECT_EQ(ModeOf(Dir.Native("data.json")), 0640u);
     EXPECT_EQ(Entries(Dir.Native("")), std::vector<std::string>{"data.json"});
+    // New content does not inherit set-user-ID or set-group-ID.
+    ::chmod(Dir.Native("data.json").c_str(), 06755);
+    ASSERT_TRUE(Save(FString(TEXT("[]")), Path));
+    EXPECT_EQ(ModeOf(Dir.Native("data.json")), 0755u);
 
     // A new file gets plain permissions.
     const mode_t Umask = ::umask(022);

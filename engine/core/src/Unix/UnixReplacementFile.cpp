@@ -77,7 +77,8 @@ IFileHandle* FUnixReplacementFile::Open(const std::string& Native)
         return nullptr;
     }
     // The new file gets the permission bits of the one it replaces, so a private file stays private;
-    // a new name gets plain ones.
+    // a new name gets plain ones. Set-user-ID, set-group-ID and sticky bits are not carried over to
+    // new content, as the kernel clears the first two when an ordinary writer changes a file.
     uint32 Mode = 0666;
     bool bKeepMode = false;
     if (const TSysResult<FFileStatus> Existing = UnixSystem::StatAt(Here, Target->c_str(), ESymlinks::Follow))
@@ -86,7 +87,7 @@ IFileHandle* FUnixReplacementFile::Open(const std::string& Native)
         {
             return nullptr;
         }
-        Mode = Existing->Mode & 07777;
+        Mode = Existing->Mode & 0777;
         bKeepMode = true;
     }
     TSysResult<FFileDescriptor> Folder =
