@@ -129,6 +129,12 @@ TEST_F(CreateJsonFileTest, ReadFileContentGivesBackTheTextInBothEncodings)
         }
         Expected += u"\r\n}";
         EXPECT_EQ(UCairnboxBPLibrary::ReadFileContent(Text(Path)), Expected);
+        std::vector<std::pair<FString, FString>> Members;
+        for (const TPair<FString, FString>& Pair : Data)
+        {
+            Members.emplace_back(Pair.Key, Pair.Value);
+        }
+        EXPECT_EQ(ReadMembersBack(Path), Members);
     }
 }
 
@@ -141,8 +147,10 @@ TEST_F(CreateJsonFileTest, OverwritesWholeAndMakesMissingFolders)
         SCOPED_TRACE(Route.Name);
         ASSERT_TRUE(Route.Create(Text(Existing), MapOf({{u"a", u"b"}})));
         EXPECT_EQ(ReadBytes(Existing), "{\r\n\t\"a\": \"b\"\r\n}");
+        EXPECT_EQ(ReadMembersBack(Existing).size(), 1u);
         ASSERT_TRUE(Route.Create(Text(Deep), {}));
         EXPECT_EQ(ReadBytes(Deep), "{\r\n}");
+        EXPECT_TRUE(ReadMembersBack(Deep).empty());
     }
 }
 
