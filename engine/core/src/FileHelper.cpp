@@ -2,6 +2,7 @@
 
 #include "Containers/StringConv.h"
 #include "HAL/PlatformFile.h"
+#include "StreamedTextLoad.h"
 
 #include <algorithm>
 #include <memory>
@@ -170,14 +171,7 @@ void FFileHelper::DecodeLines(const uint8* Bytes, int64 Count, TArray<FString>& 
 bool FFileHelper::LoadFileToString(FString& Result, const TCHAR* Filename, EHashOptions /*VerifyFlags*/,
                                    uint32 /*ReadFlags*/)
 {
-    Result.Empty();
-    std::vector<uint8> Bytes;
-    if (!ReadWholeFile(Filename, Bytes))
-    {
-        return false;
-    }
-    Result = DecodeText(Bytes.data(), static_cast<int64>(Bytes.size()));
-    return true;
+    return StreamedTextLoad::LoadFileToString(Result, Filename, MaxLoadableFileBytes - 1);
 }
 
 bool FFileHelper::LoadFileToStringArray(TArray<FString>& Result, const TCHAR* Filename, int64 MaxBytes)

@@ -160,6 +160,17 @@ bool IFileManager::Delete(const TCHAR* Filename, bool RequireExists, bool EvenRe
     return PlatformFile.DeleteFile(Filename);
 }
 
+IFileHandle* IFileManager::CreateFileWriter(const TCHAR* Filename, uint32 /*WriteFlags*/)
+{
+    IPlatformFile& PlatformFile = Platform();
+    if (IFileHandle* Writer = PlatformFile.OpenWriteReplacement(Filename))
+    {
+        return Writer;
+    }
+    MakeDestinationFolder(PlatformFile, Filename);
+    return PlatformFile.OpenWriteReplacement(Filename);
+}
+
 bool IFileManager::MakeDirectory(const TCHAR* Path, bool Tree)
 {
     IPlatformFile& PlatformFile = Platform();

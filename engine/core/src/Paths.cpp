@@ -4,6 +4,7 @@
 #include "HAL/FileManager.h"
 #include "Unix/UnixSystem.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -207,10 +208,15 @@ bool FPaths::ToNativePath(const FString& Path, std::string& OutNative)
 FString FPaths::FromNativePath(const std::string& Native)
 {
     // Each maximal run of valid UTF-8 is decoded as it stands; a byte that starts no valid sequence
-    // is kept as U+DC00 + byte.
-    FString Result;
+    // is kept as U+DC00 + byte. ASCII, what the names of a tree walk nearly always are, is widened
+    // directly.
     const auto* Bytes = reinterpret_cast<const unsigned char*>(Native.data());
     const size_t Size = Native.size();
+    if (std::all_of(Bytes, Bytes + Size, [](unsigned char Byte) { return Byte < 0x80; }))
+    {
+        return FString(std::u16string(Bytes, Bytes + Size));
+    }
+    FString Result;
     size_t Index = 0;
     while (Index < Size)
     {

@@ -11,3 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+// The file layer's tests call their temporary folder by its earlier name.
+using FScratchDir = FTempFolder;

@@ -1,7 +1,7 @@
 #include "HAL/PlatformFile.h"
 
 #include "CoreTestUtil.h"
-#include "FileLayerTestSupport.h"
+#include "TestSupport/FileLayerDoubles.h"
 
 #include <gtest/gtest.h>
 

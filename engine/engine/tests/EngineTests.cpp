@@ -34,9 +34,22 @@ TEST(GameEngineTest, OnScreenMessagesOutsideShipping)
 {
     UEngine* Engine = NewObject<UEngine>();
     Engine->AddOnScreenDebugMessage(-1, 2.f, FColor(1, 2, 3, 4), FString(TEXT("a : b")));
-    Engine->AddOnScreenDebugMessage(-1, 2.f, FColor(1, 2, 3, 4), FString(TEXT("second")));
-    ASSERT_EQ(Engine->GetOnScreenMessages().Num(), 2);
-    EXPECT_EQ(Engine->GetOnScreenMessages()[0].Message, FString(TEXT("second")));
+    Engine->AddOnScreenDebugMessage(-1, -1.f, FColor(5, 6, 7, 8), FString(TEXT("a : b")), true,
+                                    FVector2D(2.0, 0.5));
+    // Another key replaces its own message in place; a message may also go to the bottom.
+    Engine->AddOnScreenDebugMessage(7, 1.f, FColor(), FString(TEXT("keyed")), false);
+    Engine->AddOnScreenDebugMessage(7, 3.f, FColor(), FString(TEXT("keyed again")), true);
+    const TArray<FScreenMessageString>& Messages = Engine->GetOnScreenMessages();
+    ASSERT_EQ(Messages.Num(), 3);
+    EXPECT_EQ(Messages[0].Message, FString(TEXT("a : b")));
+    EXPECT_EQ(Messages[0].Key, -1);
+    EXPECT_EQ(Messages[0].TimeToDisplay, -1.f);
+    EXPECT_EQ(Messages[0].DisplayColor, FColor(5, 6, 7, 8));
+    EXPECT_EQ(Messages[0].TextScale.X, 2.0);
+    EXPECT_EQ(Messages[0].TextScale.Y, 0.5);
+    EXPECT_EQ(Messages[1].DisplayColor, FColor(1, 2, 3, 4));
+    EXPECT_EQ(Messages[2].Message, FString(TEXT("keyed again")));
+    EXPECT_EQ(Messages[2].TimeToDisplay, 3.f);
 }
 
 TEST(GameEngineTest, AsyncActionBaseActivateIsReflectedAndVirtual)

@@ -112,6 +112,9 @@ public:
             OutError = TEXT("expected a JSON object for ") + Property.GetName();
             return false;
         }
+        // Members are added in the order they stand in the text (the reader keeps it), so the map
+        // iterates in the order the user wrote and a file written from it, a JSON file say, follows that
+        // order. A name given again replaces its entry in place, by the map's own rule.
         for (const auto& Member : Json.AsObject())
         {
             // Keys arrive as JSON member names; a string key takes the name as it stands.

@@ -3,6 +3,7 @@
 #include "Modules/ModuleManager.h"
 #include "RunFileWithOptionsAsyncAction.h"
 #include "TestSupport/RegistryExpectations.h"
+#include "UObject/BaseStructures.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -39,6 +40,56 @@ const FExpectedPackage Cairnbox{
          TEXT("/Script/Engine.BlueprintFunctionLibrary"),
          CLASS_Native | CLASS_MatchedSerializers,
          {
+             {TEXT("CheckFileModificationDate"),
+              Callable | FUNC_HasOutParms | FUNC_HasDefaults,
+              {In(TEXT("FilePath"), TEXT("FString")),
+               {TEXT("ReferenceDate"), TEXT("FDateTime"), ConstRef},
+               Returns(TEXT("bool"))}},
+             {TEXT("CompareFileSizes"),
+              Callable | FUNC_HasOutParms,
+              {In(TEXT("FilePath1"), TEXT("FString")),
+               In(TEXT("FilePath2"), TEXT("FString")),
+               {TEXT("Difference"), TEXT("int64"), Output},
+               Returns(TEXT("bool"))}},
+             {TEXT("CopyFile"),
+              Callable,
+              {In(TEXT("SourceFilePath"), TEXT("FString")), In(TEXT("DestFilePath"), TEXT("FString")),
+               Returns(TEXT("bool"))}},
+             {TEXT("CreateJsonFile"),
+              Callable | FUNC_HasOutParms,
+              {In(TEXT("FilePath"), TEXT("FString")),
+               {TEXT("Data"), TEXT("TMap<FString,FString>"), ConstRef},
+               Returns(TEXT("bool"))}},
+             {TEXT("DeleteDirectory"),
+              Callable,
+              {In(TEXT("DirectoryPath"), TEXT("FString")), Returns(TEXT("bool"))}},
+             {TEXT("DeleteFileX"), Callable, {In(TEXT("FilePath"), TEXT("FString")), Returns(TEXT("bool"))}},
+             {TEXT("DoesFileExist"), Pure, {In(TEXT("FilePath"), TEXT("FString")), Returns(TEXT("bool"))}},
+             {TEXT("GetAllFileSizes"),
+              Callable,
+              {In(TEXT("FolderPath"), TEXT("FString")), Returns(TEXT("TMap<FString,int64>"))}},
+             {TEXT("GetFileCount"),
+              Callable,
+              {In(TEXT("FolderPath"), TEXT("FString")), Returns(TEXT("int32"))}},
+             {TEXT("GetFileModificationDate"),
+              Callable | FUNC_HasOutParms | FUNC_HasDefaults,
+              {In(TEXT("FilePath"), TEXT("FString")),
+               {TEXT("OutModificationDate"), TEXT("FDateTime"), Output},
+               Returns(TEXT("bool"))}},
+             {TEXT("GetFileSize"), Pure, {In(TEXT("FilePath"), TEXT("FString")), Returns(TEXT("int64"))}},
+             {TEXT("IsFileReadOnly"), Pure, {In(TEXT("FilePath"), TEXT("FString")), Returns(TEXT("bool"))}},
+             {TEXT("IsFolderEmpty"), Pure, {In(TEXT("FolderPath"), TEXT("FString")), Returns(TEXT("bool"))}},
+             {TEXT("MoveFile"),
+              Callable,
+              {In(TEXT("SourceFilePath"), TEXT("FString")), In(TEXT("DestFilePath"), TEXT("FString")),
+               Returns(TEXT("bool"))}},
+             {TEXT("PrintMapContents"),
+              Callable | FUNC_HasDefaults,
+              {In(TEXT("MapToPrint"), TEXT("TMap<FString,FString>")),
+               In(TEXT("TextColor"), TEXT("FLinearColor")), In(TEXT("DisplayTime"), TEXT("float"))}},
+             {TEXT("ReadFileContent"),
+              Callable,
+              {In(TEXT("FilePath"), TEXT("FString")), Returns(TEXT("FString"))}},
              {TEXT("RunExeFile"), Callable, {In(TEXT("FilePath"), TEXT("FString")), Returns(TEXT("bool"))}},
              {TEXT("RunFileWithOptions"),
               Callable,
@@ -108,6 +159,31 @@ TEST_F(CairnboxRegistryTest, ReflectionRecordsAreTheTypesTheModuleDeclares)
     EXPECT_EQ(FactoryResult->PropertyClass, URunFileWithOptionsAsyncAction::StaticClass());
 }
 
+TEST_F(CairnboxRegistryTest, MapsNameTheirKeyAndValuePropertiesAfterTheParameterAndColoursAreLinearColor)
+{
+    const UClass* Library = UCairnboxBPLibrary::StaticClass();
+    for (const TCHAR* const Function : {TEXT("CreateJsonFile"), TEXT("PrintMapContents")})
+    {
+        const UFunction* Reflected = Library->FindFunctionByName(Name(Function));
+        ASSERT_NE(Reflected, nullptr);
+        const FMapProperty* Map = nullptr;
+        for (const auto& Param : Reflected->GetProperties())
+        {
+            Map = Map != nullptr ? Map : CastField<FMapProperty>(Param.get());
+        }
+        ASSERT_NE(Map, nullptr);
+        EXPECT_EQ(Map->KeyProp->GetName(), Map->GetName() + TEXT("_Key"));
+        EXPECT_EQ(Map->ValueProp->GetName(), Map->GetName());
+        EXPECT_NE(CastField<FStrProperty>(Map->KeyProp.get()), nullptr);
+        EXPECT_NE(CastField<FStrProperty>(Map->ValueProp.get()), nullptr);
+    }
+    const FStructProperty* Color = CastField<FStructProperty>(
+        Library->FindFunctionByName(Name(TEXT("PrintMapContents")))->GetProperties()[1].get());
+    ASSERT_NE(Color, nullptr);
+    EXPECT_EQ(Color->Struct, TBaseStructure<FLinearColor>::Get());
+    EXPECT_EQ(Color->Struct->GetName(), Name(TEXT("LinearColor")));
+}
+
 TEST_F(CairnboxRegistryTest, CompletedIsTheActionsMemberWithItsSignature)
 {
     const UClass* Action = URunFileWithOptionsAsyncAction::StaticClass();
@@ -134,4 +210,24 @@ TEST_F(CairnboxRegistryTest, NewActionStartsEmptyAndIsKeptAliveByCallFrames)
 
     const UObject* Default = URunFileWithOptionsAsyncAction::StaticClass()->GetDefaultObject();
     EXPECT_FALSE(Default->HasAnyFlags(RF_StrongRefOnFrame));
+}
+
+TEST_F(CairnboxRegistryTest, TheSizeMapNamesItsKeyAndValueAfterTheResult)
+{
+    const UFunction* Function =
+        UCairnboxBPLibrary::StaticClass()->FindFunctionByName(Name(TEXT("GetAllFileSizes")));
+    ASSERT_NE(Function, nullptr);
+    const FMapProperty* Map = CastField<FMapProperty>(Function->GetReturnProperty());
+    ASSERT_NE(Map, nullptr);
+    EXPECT_EQ(Map->KeyProp->GetName(), Name(TEXT("ReturnValue_Key")));
+    EXPECT_EQ(FString(Map->KeyProp->GetClassName()), Name(TEXT("FStrProperty")));
+    EXPECT_EQ(Map->ValueProp->GetName(), Name(TEXT("ReturnValue")));
+    EXPECT_EQ(FString(Map->ValueProp->GetClassName()), Name(TEXT("FInt64Property")));
+    const FStructProperty* Date =
+        CastField<FStructProperty>(UCairnboxBPLibrary::StaticClass()
+                                       ->FindFunctionByName(Name(TEXT("CheckFileModificationDate")))
+                                       ->GetProperties()[1]
+                                       .get());
+    ASSERT_NE(Date, nullptr);
+    EXPECT_EQ(Date->Struct->GetName(), Name(TEXT("DateTime")));
 }

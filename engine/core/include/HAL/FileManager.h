@@ -16,6 +16,7 @@ enum
 
 // Would report a copy's progress and could cancel it; copies here take no such object.
 class FCopyProgress;
+class IFileHandle;
 
 class IFileManager
 {
@@ -50,6 +51,13 @@ public:
     bool MakeDirectory(const TCHAR* Path, bool Tree = false);
     // Removes the folder, with Tree everything below it; false when RequireExists and it was not there.
     bool DeleteDirectory(const TCHAR* Path, bool RequireExists = false, bool Tree = false);
+
+    // A writer of the whole new content of Filename that takes the file's place only when it is closed
+    // without error (IPlatformFile::OpenWriteReplacement): the file holds either its old content or
+    // all of the new, never a part. When it cannot be opened, Filename's folder (the part before the
+    // last "/" or "\") is made with every missing parent and opening is tried once more; the folders
+    // stay whatever happens next. Null when that fails too. No write flag changes anything here.
+    IFileHandle* CreateFileWriter(const TCHAR* Filename, uint32 WriteFlags = 0);
 
     bool FileExists(const TCHAR* Filename);
     bool DirectoryExists(const TCHAR* Directory);

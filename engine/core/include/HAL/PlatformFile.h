@@ -88,6 +88,14 @@ public:
     // seen for every process of the machine; elsewhere for the processes whose open files this one may
     // read under /proc (all of its PID namespace for root).
     virtual IFileHandle* OpenWrite(const TCHAR* Filename, bool bAppend = false, bool bAllowRead = false) = 0;
+    // A new, empty file for the whole new content of Filename, which takes Filename's place only when
+    // the handle's Close succeeds: the data reaches the disk, then one rename replaces the file, so
+    // that it holds at every moment either its old content or all of the new. Written beside the file
+    // under a fresh hidden name (beside what a link finally names, for a link); it keeps an existing
+    // file's read, write and execute bits. Dropped without a successful Close, it is removed and
+    // Filename stays as it was. Null, leaving nothing behind, for a folder, the empty path, a read-only
+    // file, anything but a regular file, a file open elsewhere (as for OpenWrite), a missing folder.
+    virtual IFileHandle* OpenWriteReplacement(const TCHAR* Filename) = 0;
 
     // Removes a file, or a link as a link. Fails for a folder and for a read-only file, as the
     // engine's plain delete does.

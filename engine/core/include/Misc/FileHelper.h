@@ -2,6 +2,9 @@
 
 #include "Containers/Array.h"
 #include "Containers/String.h"
+#include "HAL/FileManager.h"
+
+#include <vector>
 
 // Whole-file text loading through the current platform file (IPlatformFile::OpenRead). Only regular
 // files are read (after following links); a folder, a pipe, a device, a missing or unreadable file,
@@ -34,6 +37,25 @@ struct FFileHelper
     // Reads the whole file as it stands, for readers that decode its bytes by rules of their own.
     // Limits and failures as LoadFileToString.
     static bool LoadFileToArray(TArray<uint8>& Result, const TCHAR* Filename);
+
+    enum class EEncodingOptions
+    {
+        // One byte per code unit when every code unit is below 128 (no byte-order mark); otherwise FF FE
+        // and every code unit as two bytes, low byte first (UTF-16LE).
+        AutoDetect,
+    };
+
+    // Writes String as the whole content of Filename through FileManager's writer: the file holds
+    // either its old content or all of the new text, never a part; missing folders on the way are
+    // made and stay. False, with the file as it was, when the writer cannot be opened (a folder, the
+    // empty path, a read-only file, a folder that cannot be made) or writing, flushing or putting the
+    // file in place fails.
+    static bool SaveStringToFile(const FString& String, const TCHAR* Filename,
+                                 EEncodingOptions EncodingOptions = EEncodingOptions::AutoDetect,
+                                 IFileManager* FileManager = &IFileManager::Get(), uint32 WriteFlags = 0);
+
+    // The bytes SaveStringToFile writes for String.
+    static std::vector<uint8> EncodeText(const FString& String, EEncodingOptions EncodingOptions);
 
     // Files of this many bytes or more are never loaded: their text would not fit FString's lengths.
     static constexpr int64 MaxLoadableFileBytes = int64(1) << 31;

@@ -1,11 +1,14 @@
 #include "Unix/DirectoryReader.h"
 #include "Unix/NativePath.h"
+#include "Unix/ParallelWork.h"
 #include "Unix/UnixPlatformFile.h"
 #include "Unix/UnixSystem.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,77 +38,128 @@ bool RemoveEntry(int DirFd, const std::string& Name, int Flags)
     return Removed || Removed.Errno() == ENOENT;
 }
 
-// One folder being emptied: its descriptor and the subfolders still to empty and remove.
-struct FFolder
+// A folder being emptied. Its descriptor stays open while entries inside it are still being removed,
+// and the folder itself is removed, through its parent's descriptor, when the last of them is done.
+struct FFolderNode
 {
+    std::shared_ptr<FFolderNode> Parent; // null for the top folder, which the caller removes
+    std::string Name;
     FFileDescriptor Dir;
-    std::vector<std::string> Subfolders;
-    size_t Next = 0;
+    std::atomic<int64> Pending{1}; // its own listing, and each subfolder not yet done
 };
 
-// Removes every file and link of the folder and keeps its subfolders for later; false when an entry
-// could not be listed or removed.
-bool ClearFolder(FFolder& Folder)
+// The tree delete spread over worker threads: each folder's files and links go by unlinkat relative to
+// its descriptor as soon as it is listed, in parallel with the other folders; a folder goes once
+// everything inside has been dealt with. A failure stops nothing.
+class FParallelEmptier
 {
-    TSysResult<std::vector<FDirectoryEntry>> Entries = ReadDirectoryEntries(Folder.Dir.Get());
-    if (!Entries)
-    {
-        return false;
-    }
-    bool bAll = true;
-    for (FDirectoryEntry& Entry : *Entries)
-    {
-        if (ResolveKind(Folder.Dir.Get(), Entry) == EEntryKind::Directory)
-        {
-            Folder.Subfolders.push_back(std::move(Entry.Name));
-            continue;
-        }
-        TSysResult<void> Removed = UnixSystem::UnlinkAt(Folder.Dir.Get(), Entry.Name.c_str(), 0);
-        if (!Removed && Removed.Errno() == EISDIR)
-        {
-            // It became a folder after it was listed.
-            Folder.Subfolders.push_back(std::move(Entry.Name));
-            continue;
-        }
-        bAll &= Removed || RemoveEntry(Folder.Dir.Get(), Entry.Name, 0);
-    }
-    return bAll;
-}
+public:
+    explicit FParallelEmptier(FFileDescriptor Top) : Stack(MakeTop(std::move(Top))) {}
 
-// Empties the open folder Top, depth first with one descriptor per level. Every subfolder is opened
-// relative to its parent and without following a link, so nothing outside the tree is touched even
-// when a folder is swapped for a link meanwhile. A failure does not stop the rest.
+    // True when everything inside the top folder was removed.
+    bool Run()
+    {
+        ParallelWork::RunWorkers(
+            [this](int)
+            {
+                std::shared_ptr<FFolderNode> Node;
+                while (Stack.Pop(Node))
+                {
+                    Empty(std::move(Node));
+                    Stack.Finished();
+                }
+            });
+        return bAll;
+    }
+
+private:
+    static std::shared_ptr<FFolderNode> MakeTop(FFileDescriptor Top)
+    {
+        auto Node = std::make_shared<FFolderNode>();
+        Node->Dir = std::move(Top);
+        return Node;
+    }
+
+    void Empty(std::shared_ptr<FFolderNode> Node)
+    {
+        if (Node->Parent)
+        {
+            // Every subfolder is opened relative to its parent and without following a link, so
+            // nothing outside the tree is touched even when a folder is swapped for a link meanwhile.
+            TSysResult<FFileDescriptor> Opened = OpenSubdirectory(Node->Parent->Dir.Get(), Node->Name);
+            if (!Opened)
+            {
+                // Swapped for a link or a file after it was listed: removed as such, never entered.
+                if (Opened.Errno() != ENOENT && !((Opened.Errno() == ENOTDIR || Opened.Errno() == ELOOP) &&
+                                                  RemoveEntry(Node->Parent->Dir.Get(), Node->Name, 0)))
+                {
+                    bAll = false;
+                }
+                // Only the parent learns that this entry is done.
+                Release(std::move(Node->Parent));
+                return;
+            }
+            Node->Dir = std::move(*Opened);
+        }
+        TSysResult<std::vector<FDirectoryEntry>> Entries = ReadDirectoryEntries(Node->Dir.Get());
+        if (!Entries)
+        {
+            bAll = false;
+        }
+        else
+        {
+            for (FDirectoryEntry& Entry : *Entries)
+            {
+                bool bFolder = ResolveKind(Node->Dir.Get(), Entry) == EEntryKind::Directory;
+                if (!bFolder)
+                {
+                    TSysResult<void> Removed = UnixSystem::UnlinkAt(Node->Dir.Get(), Entry.Name.c_str(), 0);
+                    // EISDIR: it became a folder after it was listed.
+                    bFolder = !Removed && Removed.Errno() == EISDIR;
+                    if (!Removed && !bFolder && !RemoveEntry(Node->Dir.Get(), Entry.Name, 0))
+                    {
+                        bAll = false;
+                    }
+                }
+                if (bFolder)
+                {
+                    ++Node->Pending;
+                    auto Child = std::make_shared<FFolderNode>();
+                    Child->Parent = Node;
+                    Child->Name = std::move(Entry.Name);
+                    Stack.Push(std::move(Child));
+                }
+            }
+        }
+        Release(std::move(Node));
+    }
+
+    // One thing inside Node is done; when it was the last, Node's folder goes, and so on upwards.
+    void Release(std::shared_ptr<FFolderNode> Node)
+    {
+        while (Node && --Node->Pending == 0)
+        {
+            Node->Dir.Reset();
+            if (!Node->Parent)
+            {
+                return;
+            }
+            if (!RemoveEntry(Node->Parent->Dir.Get(), Node->Name, AT_REMOVEDIR))
+            {
+                bAll = false;
+            }
+            Node = std::move(Node->Parent);
+        }
+    }
+
+    ParallelWork::TWorkStack<std::shared_ptr<FFolderNode>> Stack;
+    std::atomic<bool> bAll{true};
+};
+
+// Empties the open folder Top; false when anything inside it stayed.
 bool EmptyFolder(FFileDescriptor Top)
 {
-    std::vector<FFolder> Stack;
-    Stack.push_back(FFolder{std::move(Top), {}, 0});
-    bool bAll = ClearFolder(Stack.back());
-    while (!Stack.empty())
-    {
-        FFolder& Folder = Stack.back();
-        if (Folder.Next == Folder.Subfolders.size())
-        {
-            Stack.pop_back();
-            if (!Stack.empty())
-            {
-                FFolder& Parent = Stack.back();
-                bAll &= RemoveEntry(Parent.Dir.Get(), Parent.Subfolders[Parent.Next - 1], AT_REMOVEDIR);
-            }
-            continue;
-        }
-        const std::string& Name = Folder.Subfolders[Folder.Next++];
-        TSysResult<FFileDescriptor> Child = OpenSubdirectory(Folder.Dir.Get(), Name);
-        if (!Child)
-        {
-            // Swapped for a link or a file after it was listed: removed as such, never entered.
-            bAll &= (Child.Errno() == ENOTDIR || Child.Errno() == ELOOP) &&
-                    RemoveEntry(Folder.Dir.Get(), Name, 0);
-            continue;
-        }
-        Stack.push_back(FFolder{std::move(*Child), {}, 0});
-        bAll &= ClearFolder(Stack.back());
-    }
-    return bAll;
+    return FParallelEmptier(std::move(Top)).Run();
 }
 } // namespace
 

@@ -272,6 +272,18 @@ TSysResult<void> CopyContents(int InFd, int OutFd)
     return UnixSystem::Truncate(OutFd, Size);
 }
 
+TSysResult<FFileDescriptor> CreateBeside(int FolderFd, const std::string& Name, uint32 Mode,
+                                         std::string& OutName)
+{
+    TSysResult<FFileDescriptor> Out = FSysError{EEXIST, "openat"};
+    for (int Attempt = 0; Attempt < 8 && !Out && Out.Errno() == EEXIST; ++Attempt)
+    {
+        OutName = TemporaryName(Name);
+        Out = UnixSystem::OpenAt(FolderFd, OutName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, Mode);
+    }
+    return Out;
+}
+
 TSysResult<void> CopyIntoPlace(int InFd, const std::string& DestNative, ERename Mode)
 {
     const NativePath::FParentAndName Parts = NativePath::Split(DestNative);

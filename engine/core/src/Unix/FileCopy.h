@@ -11,6 +11,12 @@ namespace FileCopy
 // copy_file_range, through a buffer where the kernel cannot. Holes of a sparse file stay holes.
 TSysResult<void> CopyContents(int InFd, int OutFd);
 
+// A new, empty file under a fresh hidden name beside Name in the open folder FolderFd, created with
+// Mode (less the umask) and opened for writing; OutName receives the name it got. Never opens
+// anything that was there before.
+TSysResult<FFileDescriptor> CreateBeside(int FolderFd, const std::string& Name, uint32 Mode,
+                                         std::string& OutName);
+
 // Writes InFd's contents into a new file with plain permissions in the folder of DestNative, then
 // renames it to DestNative with Mode. On any failure the new file is removed and DestNative is as it
 // was.

@@ -1,11 +1,13 @@
 #include "Misc/Paths.h"
 #include "Unix/DirectoryReader.h"
 #include "Unix/NativePath.h"
+#include "Unix/ParallelWork.h"
 #include "Unix/UnixPlatformFile.h"
 #include "Unix/UnixSystem.h"
 
 #include <fcntl.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,39 +39,53 @@ bool IsFileEntry(int DirFd, const FDirectoryEntry& Entry, EEntryKind Kind)
     return Target && Target->IsRegular();
 }
 
-// One folder being walked: its descriptor, its key prefix, and the subfolders still to enter.
-struct FFolder
+// A folder waiting to be listed: its name inside the parent, whose descriptor stays open (shared by
+// its waiting children) until the last of them has opened its own; the root comes already open.
+struct FFolderTask
 {
-    FFileDescriptor Dir;
-    FString Prefix;
-    std::vector<std::string> Subfolders;
-    size_t Next = 0;
+    std::shared_ptr<FFileDescriptor> Parent;
+    std::string Name; // empty for the root, which is Parent itself
+    FString Prefix;   // the paths of its entries start with it
 };
 
-// Lists Folder: its files go to FoundFiles, its subfolders (never links to folders) are kept to enter.
-void ListFolder(FFolder& Folder, const FString& Extension, TArray<FString>& FoundFiles)
+// Lists one folder: its files go to Found, its subfolders (never links to folders) become tasks.
+void ListFolder(FFolderTask& Task, const FString& Extension, std::vector<FString>& Found,
+                ParallelWork::TWorkStack<FFolderTask>& Stack)
 {
-    TSysResult<std::vector<FDirectoryEntry>> Entries = ReadDirectoryEntries(Folder.Dir.Get());
+    std::shared_ptr<FFileDescriptor> Self = std::move(Task.Parent);
+    if (!Task.Name.empty())
+    {
+        TSysResult<FFileDescriptor> Opened = OpenSubdirectory(Self->Get(), Task.Name);
+        Self.reset();
+        if (!Opened)
+        {
+            return;
+        }
+        Self = std::make_shared<FFileDescriptor>(std::move(*Opened));
+    }
+    TSysResult<std::vector<FDirectoryEntry>> Entries = ReadDirectoryEntries(Self->Get());
     if (!Entries)
     {
         return;
     }
     for (FDirectoryEntry& Entry : *Entries)
     {
-        const EEntryKind Kind = ResolveKind(Folder.Dir.Get(), Entry);
+        const EEntryKind Kind = ResolveKind(Self->Get(), Entry);
         if (Kind == EEntryKind::Directory)
         {
-            Folder.Subfolders.push_back(std::move(Entry.Name));
+            FString Prefix = Task.Prefix + FPaths::FromNativePath(Entry.Name);
+            Prefix.AppendChar(u'/');
+            Stack.Push(FFolderTask{Self, std::move(Entry.Name), std::move(Prefix)});
             continue;
         }
-        if (!IsFileEntry(Folder.Dir.Get(), Entry, Kind))
+        if (!IsFileEntry(Self->Get(), Entry, Kind))
         {
             continue;
         }
-        FString Path = Folder.Prefix + FPaths::FromNativePath(Entry.Name);
+        FString Path = Task.Prefix + FPaths::FromNativePath(Entry.Name);
         if (Extension.IsEmpty() || Path.EndsWith(Extension, ESearchCase::IgnoreCase))
         {
-            FoundFiles.Add(std::move(Path));
+            Found.push_back(std::move(Path));
         }
     }
 }
@@ -97,28 +113,33 @@ void FUnixPlatformFile::FindFilesRecursively(TArray<FString>& FoundFiles, const 
         Prefix.AppendChar(u'/');
     }
 
-    // Depth first with one open descriptor per level, so a wide tree costs no more descriptors than a
-    // narrow one.
-    std::vector<FFolder> Stack;
-    Stack.push_back(FFolder{std::move(*Top), std::move(Prefix), {}, 0});
-    ListFolder(Stack.back(), Extension, FoundFiles);
-    while (!Stack.empty())
+    // Folders are spread over worker threads, each listed relative to its parent's descriptor; a
+    // folder's files stay together in the order its listing gives them.
+    ParallelWork::TWorkStack<FFolderTask> Stack(
+        FFolderTask{std::make_shared<FFileDescriptor>(std::move(*Top)), std::string(), std::move(Prefix)});
+    std::vector<std::vector<FString>> PerWorker(static_cast<size_t>(ParallelWork::WorkerCount()));
+    ParallelWork::RunWorkers(
+        [&](int Worker)
+        {
+            FFolderTask Task;
+            while (Stack.Pop(Task))
+            {
+                ListFolder(Task, Extension, PerWorker[static_cast<size_t>(Worker)], Stack);
+                Task = FFolderTask();
+                Stack.Finished();
+            }
+        });
+    size_t Total = static_cast<size_t>(FoundFiles.Num());
+    for (const std::vector<FString>& Found : PerWorker)
     {
-        FFolder& Folder = Stack.back();
-        if (Folder.Next == Folder.Subfolders.size())
+        Total += Found.size();
+    }
+    FoundFiles.Reserve(static_cast<int32>(Total));
+    for (std::vector<FString>& Found : PerWorker)
+    {
+        for (FString& Path : Found)
         {
-            Stack.pop_back();
-            continue;
+            FoundFiles.Add(std::move(Path));
         }
-        const std::string& Name = Folder.Subfolders[Folder.Next++];
-        TSysResult<FFileDescriptor> Child = OpenSubdirectory(Folder.Dir.Get(), Name);
-        if (!Child)
-        {
-            continue;
-        }
-        FString ChildPrefix = Folder.Prefix + FPaths::FromNativePath(Name);
-        ChildPrefix.AppendChar(u'/');
-        Stack.push_back(FFolder{std::move(*Child), std::move(ChildPrefix), {}, 0});
-        ListFolder(Stack.back(), Extension, FoundFiles);
     }
 }

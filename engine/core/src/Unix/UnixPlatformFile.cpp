@@ -6,6 +6,7 @@
 #include "Unix/NativePath.h"
 #include "Unix/OtherDescriptors.h"
 #include "Unix/UnixFileHandle.h"
+#include "Unix/UnixReplacementFile.h"
 #include "Unix/UnixSystem.h"
 
 #include <fcntl.h>
@@ -222,6 +223,12 @@ IFileHandle* FUnixPlatformFile::OpenWrite(const TCHAR* Filename, bool bAppend, b
     const bool bPositioned = bAppend ? UnixSystem::Seek(File->Get(), 0, SEEK_END).IsOk()
                                      : UnixSystem::Truncate(File->Get(), 0).IsOk();
     return bPositioned ? new FUnixFileHandle(std::move(*File)) : nullptr;
+}
+
+IFileHandle* FUnixPlatformFile::OpenWriteReplacement(const TCHAR* Filename)
+{
+    std::string Native;
+    return NativePath::FromEngine(Filename, Native) ? FUnixReplacementFile::Open(Native) : nullptr;
 }
 
 bool FUnixPlatformFile::DeleteFile(const TCHAR* Filename)

@@ -1,8 +1,8 @@
 #pragma once
 
-// Test doubles of the file layer: a platform file that forwards every call to the Linux one, for tests
-// to override the calls they make fail or count, and a sleeper that only records the file manager's
-// waits; a file that even root cannot delete.
+// Test doubles of the file layer, for its own tests and for the file operations' tests: a platform
+// file that forwards every call to the Linux one, for tests to override the calls they make fail or
+// count, and a sleeper that only records the file manager's waits; a file that even root cannot delete.
 
 #include "HAL/FileManager.h"
 #include "HAL/PlatformFile.h"
@@ -35,6 +35,10 @@ public:
     IFileHandle* OpenWrite(const TCHAR* Filename, bool bAppend, bool bAllowRead) override
     {
         return Inner.OpenWrite(Filename, bAppend, bAllowRead);
+    }
+    IFileHandle* OpenWriteReplacement(const TCHAR* Filename) override
+    {
+        return Inner.OpenWriteReplacement(Filename);
     }
     bool DeleteFile(const TCHAR* Filename) override { return Inner.DeleteFile(Filename); }
     bool MoveFile(const TCHAR* To, const TCHAR* From) override { return Inner.MoveFile(To, From); }
