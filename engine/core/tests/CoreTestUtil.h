@@ -12,5 +12,3 @@
 #include <fstream>
 #include <string>
 
-// The file layer's tests call their temporary folder by its earlier name.
-using FScratchDir = FTempFolder;
