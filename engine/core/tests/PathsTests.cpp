@@ -151,6 +151,21 @@ TEST(FPathsTest, FileAndDirectoryExistence)
     }
 }
 
+// Long ASCII runs are converted a block at a time; what ends a run keeps its own rule.
+TEST(FPathsTest, NativeNamesWithLongAsciiRunsRoundTripExactly)
+{
+    const std::string Run(37, 'r');
+    const std::string Cases[] = {Run + "\xff" + Run, Run + "\xc3\xa9" + Run, "/" + Run + "\xed\xa0\x80",
+                                 Run + "\xf0\x9f\x98\x80" + Run + "\x80"};
+    for (const std::string& Native : Cases)
+    {
+        std::string Back;
+        ASSERT_TRUE(FPaths::ToNativePath(FPaths::FromNativePath(Native), Back)) << Native;
+        EXPECT_EQ(Back, Native);
+    }
+    EXPECT_EQ(FPaths::FromNativePath(Run + "\xff"), FString::FromAscii(Run) + Units({0xDCFF}));
+}
+
 TEST(FPathsTest, ToNativePath)
 {
     std::string Native;
