@@ -2,6 +2,8 @@
 
 #include "UObject/Object.h"
 
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Every live object by index, with a serial number per slot so that weak references notice when a
@@ -26,11 +28,42 @@ public:
     // Objects in creation order.
     const std::vector<int32>& GetCreationOrder() const { return CreationOrder; }
 
-    static void SetName(UObject* Object, FString Name) { Object->NamePrivate = std::move(Name); }
+    // Every live object with that outer (null for none) and exactly that name, in no particular order.
+    template <typename Visitor>
+    void ForEachWithOuterAndName(const UObject* Outer, std::u16string_view Name, Visitor&& Visit) const
+    {
+        const auto [First, Last] = ByOuterAndName.equal_range(NameKey(Outer, Name));
+        for (auto It = First; It != Last; ++It)
+        {
+            if (It->second->GetOuter() == Outer && It->second->GetName().View() == Name)
+            {
+                Visit(It->second);
+            }
+        }
+    }
+
+    // False when no live object without an outer has a name of that length, so that a path's prefixes
+    // are not looked up as names of their own in vain.
+    bool MayBeTopLevelName(size_t Length) const
+    {
+        return Length < TopLevelNamesByLength.size() && TopLevelNamesByLength[Length] > 0;
+    }
 
 private:
+    static size_t NameKey(const UObject* Outer, std::u16string_view Name)
+    {
+        return std::hash<std::u16string_view>{}(Name) ^
+               (std::hash<const void*>{}(Outer)*0x9E3779B97F4A7C15ull);
+    }
+    void AddToIndex(UObject* Object);
+    void RemoveFromIndex(UObject* Object);
+
     std::vector<FItem> Items;
     std::vector<int32> FreeIndices;
     std::vector<int32> CreationOrder;
+    // Lookup by name in constant time: keyed by the hash of outer and name, so that a name is never
+    // copied; the few objects under one key are told apart by comparing.
+    std::unordered_multimap<size_t, UObject*> ByOuterAndName;
+    std::vector<int32> TopLevelNamesByLength;
     int32 NextSerial = 1;
 };
