@@ -1,16 +1,12 @@
 #include "Misc/FileHelper.h"
 
 #include "Containers/StringConv.h"
-#include "Misc/Paths.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "HAL/PlatformFile.h"
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,47 +14,27 @@ namespace
 {
 constexpr size_t ReadChunk = 1 << 16;
 
-class FScopedFd
-{
-public:
-    explicit FScopedFd(int InFd) : Fd(InFd) {}
-    ~FScopedFd()
-    {
-        if (Fd >= 0)
-        {
-            ::close(Fd);
-        }
-    }
-    FScopedFd(const FScopedFd&) = delete;
-    FScopedFd& operator=(const FScopedFd&) = delete;
-    int Get() const { return Fd; }
-
-private:
-    int Fd;
-};
-
-// Reads a whole regular file. Anything else (a folder, a pipe, a device) is refused, so a read can
-// neither block on a pipe nor run on forever on a device. The size is taken as a hint only: the file
-// is read until its end, and the buffer grows geometrically so a file of any size costs linear time.
-// Files of more than MaxBytes bytes are refused, whatever size they announce.
+// Reads a whole regular file through the current platform file, which opens nothing else (a folder, a
+// pipe, a device), so a read can neither block on a pipe nor run on forever on a device. The size is
+// taken as a hint only: the file is read until its end, and the buffer grows geometrically so a file
+// of any size costs linear time. Files of more than MaxBytes bytes are refused, whatever size they
+// announce.
 bool ReadWholeFile(const TCHAR* Filename, std::vector<uint8>& OutBytes,
                    int64 MaxBytes = FFileHelper::MaxLoadableFileBytes - 1)
 {
-    std::string Native;
-    if (!FPaths::ToNativePath(FString(Filename), Native))
+    std::unique_ptr<IFileHandle> File(FPlatformFileManager::Get().GetPlatformFile().OpenRead(Filename));
+    if (!File)
     {
         return false;
     }
-    FScopedFd File(::open(Native.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    struct stat Info;
-    if (File.Get() < 0 || ::fstat(File.Get(), &Info) != 0 || !S_ISREG(Info.st_mode) ||
-        Info.st_size > MaxBytes)
+    const int64 Announced = File->Size();
+    if (Announced < 0 || Announced > MaxBytes)
     {
         return false;
     }
     // Read into the announced size first; past it, through a small chunk, so that reaching the end of
     // a file whose size was right costs no extra allocation.
-    OutBytes.assign(static_cast<size_t>(Info.st_size), 0);
+    OutBytes.assign(static_cast<size_t>(Announced), 0);
     size_t Used = 0;
     uint8 Chunk[ReadChunk];
     for (;;)
@@ -66,13 +42,9 @@ bool ReadWholeFile(const TCHAR* Filename, std::vector<uint8>& OutBytes,
         const bool bInBuffer = Used < OutBytes.size();
         uint8* Target = bInBuffer ? OutBytes.data() + Used : Chunk;
         const size_t Room = bInBuffer ? OutBytes.size() - Used : sizeof(Chunk);
-        const ssize_t Got = ::read(File.Get(), Target, Room);
+        const int64 Got = File->ReadSome(Target, static_cast<int64>(Room));
         if (Got < 0)
         {
-            if (errno == EINTR)
-            {
-                continue;
-            }
             OutBytes.clear();
             return false;
         }

@@ -1,57 +1,31 @@
 #include "Misc/Guid.h"
 
-#include <fcntl.h>
-#include <sys/random.h>
-#include <unistd.h>
+#include "Unix/UnixSystem.h"
 
-#include <cerrno>
+#include <fcntl.h>
+
 #include <cstring>
 
 namespace
 {
-bool FillFromGetrandom(uint8* Buffer, size_t Size)
-{
-    size_t Filled = 0;
-    while (Filled < Size)
-    {
-        const ssize_t Got = ::getrandom(Buffer + Filled, Size - Filled, 0);
-        if (Got < 0)
-        {
-            if (errno == EINTR)
-            {
-                continue;
-            }
-            return false;
-        }
-        Filled += static_cast<size_t>(Got);
-    }
-    return true;
-}
-
 // For kernels without getrandom(2): the same generator through its device.
 bool FillFromUrandom(uint8* Buffer, size_t Size)
 {
-    const int Fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-    if (Fd < 0)
-    {
-        return false;
-    }
+    // A device, which the platform file does not open: the wrappers are used directly.
+    TSysResult<FFileDescriptor> Device =
+        UnixSystem::OpenAt(UnixSystem::CurrentDirectory(), "/dev/urandom", O_RDONLY);
     size_t Filled = 0;
-    while (Filled < Size)
+    while (Device && Filled < Size)
     {
-        const ssize_t Got = ::read(Fd, Buffer + Filled, Size - Filled);
-        if (Got < 0 && errno == EINTR)
+        const TSysResult<int64> Got =
+            UnixSystem::Read(Device->Get(), Buffer + Filled, static_cast<int64>(Size - Filled));
+        if (!Got || *Got == 0)
         {
-            continue;
+            return false;
         }
-        if (Got <= 0)
-        {
-            break;
-        }
-        Filled += static_cast<size_t>(Got);
+        Filled += static_cast<size_t>(*Got);
     }
-    ::close(Fd);
-    return Filled == Size;
+    return Device && Filled == Size;
 }
 } // namespace
 
@@ -61,7 +35,8 @@ FGuid FGuid::NewGuid()
     // would make guessable keys, so there is no fallback to a seeded generator: without the kernel's
     // generator the process stops.
     uint8 Bytes[16];
-    const bool bFilled = FillFromGetrandom(Bytes, sizeof(Bytes)) || FillFromUrandom(Bytes, sizeof(Bytes));
+    const bool bFilled =
+        UnixSystem::GetRandom(Bytes, sizeof(Bytes)).IsOk() || FillFromUrandom(Bytes, sizeof(Bytes));
     check(bFilled);
     uint32 Parts[4];
     std::memcpy(Parts, Bytes, sizeof(Parts));

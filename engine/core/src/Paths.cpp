@@ -2,12 +2,10 @@
 
 #include "AsciiRuns.h"
 #include "Containers/StringConv.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include "HAL/FileManager.h"
+#include "Unix/UnixSystem.h"
 
 #include <algorithm>
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -18,33 +16,22 @@ bool IsSeparator(TCHAR Char)
     return Char == u'/';
 }
 
-bool StatPath(const FString& Path, struct stat& Info)
+bool HasNul(const FString& Path)
 {
-    std::string Native;
-    return FPaths::ToNativePath(Path, Native) && ::stat(Native.c_str(), &Info) == 0;
+    return Path.View().find(u'\0') != std::u16string_view::npos;
 }
 
 FString ComputeBaseDir()
 {
-    std::string Buffer(PATH_MAX, '\0');
-    for (;;)
+    TSysResult<std::string> Executable = UnixSystem::ReadLink("/proc/self/exe");
+    if (!Executable)
     {
-        const ssize_t Length = ::readlink("/proc/self/exe", Buffer.data(), Buffer.size());
-        if (Length < 0)
-        {
-            // Without /proc the current directory is the best guess for where the program lives.
-            return FString(TEXT("./"));
-        }
-        if (static_cast<size_t>(Length) < Buffer.size())
-        {
-            Buffer.resize(static_cast<size_t>(Length));
-            break;
-        }
-        Buffer.resize(Buffer.size() * 2);
+        // Without /proc the current directory is the best guess for where the program lives.
+        return FString(TEXT("./"));
     }
     // The folder is everything before the last "/": a "\" in a folder name is part of that name.
-    Buffer.resize(Buffer.rfind('/') + 1);
-    return FPaths::FromNativePath(Buffer);
+    Executable->resize(Executable->rfind('/') + 1);
+    return FPaths::FromNativePath(*Executable);
 }
 } // namespace
 
@@ -153,14 +140,13 @@ FString FPaths::ConvertRelativePathToFull(const FString& BasePath, const FString
 
 bool FPaths::FileExists(const FString& Path)
 {
-    struct stat Info;
-    return !Path.IsEmpty() && StatPath(Path, Info) && S_ISREG(Info.st_mode);
+    // The file layer takes C strings, which a NUL would cut short into the name of another file.
+    return !HasNul(Path) && IFileManager::Get().FileExists(*Path);
 }
 
 bool FPaths::DirectoryExists(const FString& Path)
 {
-    struct stat Info;
-    return StatPath(Path, Info) && S_ISDIR(Info.st_mode);
+    return !HasNul(Path) && IFileManager::Get().DirectoryExists(*Path);
 }
 
 FString FPaths::GetPath(const FString& Path)

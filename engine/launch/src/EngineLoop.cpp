@@ -9,9 +9,9 @@
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "UObject/UObjectGlobals.h"
+#include "Unix/UnixSystem.h"
 
 #include <algorithm>
-#include <unistd.h>
 
 namespace
 {
@@ -25,7 +25,9 @@ void FEngineLoop::PreInit()
     std::string BaseDir;
     if (FPaths::ToNativePath(FPaths::BaseDir(), BaseDir))
     {
-        [[maybe_unused]] const int Ignored = chdir(BaseDir.c_str());
+        // Where the folder cannot be entered, relative paths keep resolving against the directory the
+        // launcher was started in.
+        [[maybe_unused]] const TSysResult<void> Entered = UnixSystem::ChangeDirectory(BaseDir.c_str());
     }
     ProcessNewlyLoadedUObjects();
     FModuleManager::Get().LoadAllStaticallyLinkedModules();

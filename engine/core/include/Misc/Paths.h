@@ -27,10 +27,10 @@ struct FPaths
 
     // True only for an existing regular file (after following links); false for a folder, a missing
     // path and the empty path. A relative path resolves against the current directory, which the
-    // engine makes BaseDir at start-up.
+    // engine makes BaseDir at start-up. Asks the file manager, and so the current IPlatformFile.
     static bool FileExists(const FString& Path);
     // True for an existing folder (after following links). The empty path names the current
-    // directory, as it does for the engine.
+    // directory, as it does for the engine. Asks the current IPlatformFile as FileExists does.
     static bool DirectoryExists(const FString& Path);
 
     // The part of the path before its last "/" or "\", or "" when it has neither.

@@ -1,18 +1,25 @@
 #include "Unix/ExecutableLookup.h"
 
-#include <climits>
+#include "Unix/UnixSystem.h"
+
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string_view>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace PlatformSpawn
 {
 bool IsExecutableFile(const std::string& Path)
 {
-    struct stat Info = {};
-    return !Path.empty() && stat(Path.c_str(), &Info) == 0 && S_ISREG(Info.st_mode) &&
-           (Info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0 && access(Path.c_str(), X_OK) == 0;
+    if (Path.empty())
+    {
+        return false;
+    }
+    const int Here = UnixSystem::CurrentDirectory();
+    const TSysResult<FFileStatus> Status = UnixSystem::StatAt(Here, Path.c_str(), ESymlinks::Follow);
+    constexpr uint32 AnyExecuteBit = 0111;
+    return Status && Status->IsRegular() && (Status->Mode & AnyExecuteBit) != 0 &&
+           UnixSystem::AccessAt(Here, Path.c_str(), X_OK).IsOk();
 }
 
 std::optional<std::string> FindProgramOnPath(const std::string& Name)
@@ -45,11 +52,11 @@ std::string MakeAbsolute(const std::string& Path)
     {
         return Path;
     }
-    char Cwd[PATH_MAX];
-    if (getcwd(Cwd, sizeof Cwd) == nullptr)
+    const TSysResult<std::string> Cwd = UnixSystem::GetWorkingDirectory();
+    if (!Cwd)
     {
         return "./" + Path;
     }
-    return std::string(Cwd) + "/" + Path;
+    return *Cwd + "/" + Path;
 }
 } // namespace PlatformSpawn

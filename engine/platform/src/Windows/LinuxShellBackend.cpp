@@ -1,12 +1,12 @@
 #include "Containers/StringConv.h"
 #include "Unix/ExecutableLookup.h"
 #include "Unix/ProcessSpawn.h"
+#include "Unix/UnixSystem.h"
 #include "Windows/CommandLineToArgv.h"
 #include "Windows/ShellProcessHandles.h"
 #include "Windows/WindowsShell.h"
 
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace
 {
@@ -88,9 +88,8 @@ public:
             return Fail(Info, SE_ERR_NOASSOC);
         }
         std::string File;
-        struct stat Status = {};
         if (!StringConv::ToUtf8Exact(std::u16string_view(Info.lpFile), File) || File.empty() ||
-            stat(File.c_str(), &Status) != 0)
+            !UnixSystem::StatAt(UnixSystem::CurrentDirectory(), File.c_str(), ESymlinks::Follow))
         {
             return Fail(Info, SE_ERR_FNF);
         }
