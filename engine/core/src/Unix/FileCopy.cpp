@@ -100,7 +100,10 @@ std::string TemporaryName(const std::string& Name)
         std::snprintf(Suffix + 2 * Index, 3, "%02x", Random[Index]);
     }
     // Long names are cut so that the temporary name stays within the 255 bytes a name may have.
-    return "." + Name.substr(0, 200) + "." + Suffix + ".part";
+    // Built by appending: GCC 12 at -O3 takes "." + std::string for an overlapping copy (-Wrestrict).
+    std::string Temporary(1, '.');
+    Temporary.append(Name, 0, 200).append(1, '.').append(Suffix).append(".part");
+    return Temporary;
 }
 } // namespace
 
