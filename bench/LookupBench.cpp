@@ -81,3 +81,23 @@ void BM_ParseContentCall(benchmark::State& State)
 }
 BENCHMARK(BM_ParseContentCall);
 } // namespace
+
+namespace
+{
+// A string input taken by constant reference is read from the frame in place: a long one costs no
+// copy on its way in. The operation itself appends a suffix, one copy either way.
+void BM_ProcessEventWithStringInput(benchmark::State& State)
+{
+    EnsureLiveObjects(10);
+    UClass* Class = FindReflectedClass(ClassName);
+    UFunction* Function = Class->FindFunctionByName(FString(TEXT("GetChannelSaveSlotName")));
+    FParmBlock Parms(Function);
+    Parms.Value<FString>(0) = FString(std::u16string(static_cast<size_t>(State.range(0)), u's'));
+    for (auto _ : State)
+    {
+        Class->GetDefaultObject()->ProcessEvent(Function, Parms.GetData());
+        benchmark::DoNotOptimize(Parms.GetData());
+    }
+}
+BENCHMARK(BM_ProcessEventWithStringInput)->Arg(8)->Arg(4096);
+} // namespace
