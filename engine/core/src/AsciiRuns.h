@@ -93,4 +93,28 @@ inline size_t Narrow(const TCHAR* In, size_t Count, char* Out)
     }
     return Pos;
 }
+// How many code units from the start are below 0x80, without copying them.
+inline size_t Span(const TCHAR* In, size_t Count)
+{
+    size_t Pos = 0;
+#if defined(__SSE2__)
+    const __m128i High = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i Zero = _mm_setzero_si128();
+    for (; Pos + 16 <= Count; Pos += 16)
+    {
+        const __m128i Low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + Pos));
+        const __m128i Next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + Pos + 8));
+        const __m128i Above = _mm_and_si128(_mm_or_si128(Low, Next), High);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(Above, Zero)) != 0xFFFF)
+        {
+            break;
+        }
+    }
+#endif
+    while (Pos < Count && In[Pos] < 0x80)
+    {
+        ++Pos;
+    }
+    return Pos;
+}
 } // namespace AsciiRuns

@@ -22,6 +22,29 @@ bool IsContinuation(uint8 Byte)
     return (Byte & 0xC0) == 0x80;
 }
 
+// A well-formed two-byte sequence starts at Pos.
+bool IsTwoByteAt(const uint8* In, size_t Pos, size_t Count)
+{
+    return Pos + 1 < Count && In[Pos] >= 0xC2 && In[Pos] <= 0xDF && IsContinuation(In[Pos + 1]);
+}
+
+uint32 ThreeByteUnit(const uint8* In)
+{
+    return ((In[0] & 0x0F) << 12) | ((In[1] & 0x3F) << 6) | (In[2] & 0x3F);
+}
+
+// A well-formed three-byte sequence starts at Pos: no overlong form, no encoded surrogate.
+bool IsThreeByteAt(const uint8* In, size_t Pos, size_t Count)
+{
+    if (Pos + 2 >= Count || (In[Pos] & 0xF0) != 0xE0 || !IsContinuation(In[Pos + 1]) ||
+        !IsContinuation(In[Pos + 2]))
+    {
+        return false;
+    }
+    const uint32 Unit = ThreeByteUnit(In + Pos);
+    return Unit >= 0x800 && (Unit < 0xD800 || Unit > 0xDFFF);
+}
+
 // Writes the standard sequence of CodePoint at Out and returns the position after it.
 char* PutCodePoint(char* Out, uint32 CodePoint)
 {
@@ -71,7 +94,9 @@ size_t EncodedLength(std::u16string_view Text, bool bReplace)
         const uint32 Unit = Text[Index];
         if (Unit < 0x80)
         {
-            Length += 1;
+            const size_t Run = AsciiRuns::Span(Text.data() + Index, Text.size() - Index);
+            Length += Run;
+            Index += Run - 1;
         }
         else if (Unit < 0x800)
         {
@@ -170,9 +195,39 @@ FString FromUtf8(std::string_view Bytes)
         const uint8 Lead = In[Pos];
         if (Lead < 0x80)
         {
-            const size_t Run = AsciiRuns::Widen(In + Pos, Count - Pos, Dest);
-            Dest += Run;
-            Pos += Run;
+            // A lone blank between words of other scripts is not worth a block.
+            if (Pos + 1 < Count && In[Pos + 1] < 0x80)
+            {
+                const size_t Run = AsciiRuns::Widen(In + Pos, Count - Pos, Dest);
+                Dest += Run;
+                Pos += Run;
+            }
+            else
+            {
+                *Dest++ = Lead;
+                ++Pos;
+            }
+            continue;
+        }
+
+        // Runs of well-formed two-byte (Cyrillic, Greek, accented Latin) or three-byte (CJK) sequences
+        // stay in one tight loop; anything else, well-formed or not, takes the full rules below.
+        if (IsTwoByteAt(In, Pos, Count))
+        {
+            do
+            {
+                *Dest++ = static_cast<TCHAR>(((In[Pos] & 0x1F) << 6) | (In[Pos + 1] & 0x3F));
+                Pos += 2;
+            } while (IsTwoByteAt(In, Pos, Count));
+            continue;
+        }
+        if (IsThreeByteAt(In, Pos, Count))
+        {
+            do
+            {
+                *Dest++ = static_cast<TCHAR>(ThreeByteUnit(In + Pos));
+                Pos += 3;
+            } while (IsThreeByteAt(In, Pos, Count));
             continue;
         }
 

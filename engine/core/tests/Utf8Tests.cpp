@@ -149,6 +149,12 @@ TEST(Utf8Test, SequencesAmongLongAsciiRunsKeepTheirRules)
         {"truncated three bytes", "\xE2\x82", FString(TEXT("?")), "?"},
         {"encoded surrogate", "\xED\xA0\x80", FString(TEXT("?")), "?"},
         {"DEL is ASCII", "\x7F", Units({0x7F}), "\x7F"},
+        {"two-byte run cut short", "\xC3\xA9\xC3\xA8\xC3", FString(TEXT("\u00E9\u00E8?")),
+         "\xC3\xA9\xC3\xA8?"},
+        {"three-byte run into a surrogate", "\xE2\x82\xAC\xE2\x82\xAC\xED\xA0\x80",
+         FString(TEXT("\u20AC\u20AC?")), "\xE2\x82\xAC\xE2\x82\xAC?"},
+        {"overlong inside a two-byte run", "\xC3\xA9\xC1\xBF\xC3\xA9", FString(TEXT("\u00E9?\u00E9")),
+         "\xC3\xA9?\xC3\xA9"},
     };
     for (const size_t Before : {0, 1, 15, 16, 17, 31, 32, 33, 64})
     {
