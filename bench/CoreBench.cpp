@@ -166,26 +166,58 @@ void BM_Iconv(benchmark::State& State)
 }
 BENCHMARK(BM_Iconv)->ArgName("multibyte")->Arg(0)->Arg(1);
 
-// A 100 MB text file read whole and decoded, as ReadFileContent does.
-void BM_LoadFileToString100MB(benchmark::State& State)
+// A 100 MB text file read whole and decoded, as ReadFileContent does; against the same file read whole
+// and converted by iconv into a buffer sized up front.
+std::filesystem::path WriteHundredMegabytes(bool bMultibyte)
 {
     const std::filesystem::path File = std::filesystem::temp_directory_path() / "vellamor-bench-100mb.txt";
-    const std::string Block = MakeText(State.range(0) != 0);
+    const std::string Block = MakeText(bMultibyte);
+    std::ofstream Out(File, std::ios::binary);
+    for (int Index = 0; Index < 100; ++Index)
     {
-        std::ofstream Out(File, std::ios::binary);
-        for (int Index = 0; Index < 100; ++Index)
-        {
-            Out << Block;
-        }
+        Out << Block;
     }
+    return File;
+}
+
+void BM_LoadFileToString100MB(benchmark::State& State)
+{
+    const std::filesystem::path File = WriteHundredMegabytes(State.range(0) != 0);
     const FString Path = StringConv::FromUtf8(File.string());
     for (auto _ : State)
     {
         FString Text;
         benchmark::DoNotOptimize(FFileHelper::LoadFileToString(Text, *Path));
     }
+    State.SetBytesProcessed(static_cast<int64>(State.iterations()) *
+                            static_cast<int64>(std::filesystem::file_size(File)));
     std::filesystem::remove(File);
-    State.SetBytesProcessed(static_cast<int64>(State.iterations()) * 100 * static_cast<int64>(Block.size()));
 }
 BENCHMARK(BM_LoadFileToString100MB)->ArgName("multibyte")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_IconvFile100MB(benchmark::State& State)
+{
+    const std::filesystem::path File = WriteHundredMegabytes(State.range(0) != 0);
+    iconv_t Converter = iconv_open("UTF-16LE", "UTF-8");
+    for (auto _ : State)
+    {
+        std::ifstream In(File, std::ios::binary);
+        std::string Bytes(std::filesystem::file_size(File), '\0');
+        In.read(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+        std::u16string Out;
+        Out.resize(Bytes.size());
+        char* From = Bytes.data();
+        size_t FromLeft = Bytes.size();
+        char* Dest = reinterpret_cast<char*>(Out.data());
+        size_t DestLeft = Out.size() * sizeof(char16_t);
+        iconv(Converter, nullptr, nullptr, nullptr, nullptr);
+        iconv(Converter, &From, &FromLeft, &Dest, &DestLeft);
+        benchmark::DoNotOptimize(Out);
+    }
+    iconv_close(Converter);
+    State.SetBytesProcessed(static_cast<int64>(State.iterations()) *
+                            static_cast<int64>(std::filesystem::file_size(File)));
+    std::filesystem::remove(File);
+}
+BENCHMARK(BM_IconvFile100MB)->ArgName("multibyte")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace

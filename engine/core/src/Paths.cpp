@@ -4,6 +4,7 @@
 #include "Containers/StringConv.h"
 #include "HAL/FileManager.h"
 #include "Unix/UnixSystem.h"
+#include "Utf8Sequences.h"
 
 #include <algorithm>
 #include <string>
@@ -229,6 +230,10 @@ FString FPaths::FromNativePath(const std::string& Native)
             const size_t Run = AsciiRuns::Widen(Bytes + Index, Size - Index, Dest);
             Dest += Run;
             Index += Run;
+            continue;
+        }
+        if (Utf8Sequences::DecodeRun(Bytes, Index, Size, Dest))
+        {
             continue;
         }
         size_t Length = (Lead >= 0xC2 && Lead <= 0xDF)   ? 2

@@ -1,6 +1,7 @@
 #include "Containers/StringConv.h"
 
 #include "AsciiRuns.h"
+#include "Utf8Sequences.h"
 
 #include <cstdint>
 
@@ -20,29 +21,6 @@ bool IsLowSurrogate(uint32 Unit)
 bool IsContinuation(uint8 Byte)
 {
     return (Byte & 0xC0) == 0x80;
-}
-
-// A well-formed two-byte sequence starts at Pos.
-bool IsTwoByteAt(const uint8* In, size_t Pos, size_t Count)
-{
-    return Pos + 1 < Count && In[Pos] >= 0xC2 && In[Pos] <= 0xDF && IsContinuation(In[Pos + 1]);
-}
-
-uint32 ThreeByteUnit(const uint8* In)
-{
-    return ((In[0] & 0x0F) << 12) | ((In[1] & 0x3F) << 6) | (In[2] & 0x3F);
-}
-
-// A well-formed three-byte sequence starts at Pos: no overlong form, no encoded surrogate.
-bool IsThreeByteAt(const uint8* In, size_t Pos, size_t Count)
-{
-    if (Pos + 2 >= Count || (In[Pos] & 0xF0) != 0xE0 || !IsContinuation(In[Pos + 1]) ||
-        !IsContinuation(In[Pos + 2]))
-    {
-        return false;
-    }
-    const uint32 Unit = ThreeByteUnit(In + Pos);
-    return Unit >= 0x800 && (Unit < 0xD800 || Unit > 0xDFFF);
 }
 
 // Writes the standard sequence of CodePoint at Out and returns the position after it.
@@ -210,24 +188,10 @@ FString FromUtf8(std::string_view Bytes)
             continue;
         }
 
-        // Runs of well-formed two-byte (Cyrillic, Greek, accented Latin) or three-byte (CJK) sequences
-        // stay in one tight loop; anything else, well-formed or not, takes the full rules below.
-        if (IsTwoByteAt(In, Pos, Count))
+        // Runs of well-formed two- and three-byte sequences stay in one tight loop; anything else,
+        // well-formed or not, takes the full rules below.
+        if (Utf8Sequences::DecodeRun(In, Pos, Count, Dest))
         {
-            do
-            {
-                *Dest++ = static_cast<TCHAR>(((In[Pos] & 0x1F) << 6) | (In[Pos + 1] & 0x3F));
-                Pos += 2;
-            } while (IsTwoByteAt(In, Pos, Count));
-            continue;
-        }
-        if (IsThreeByteAt(In, Pos, Count))
-        {
-            do
-            {
-                *Dest++ = static_cast<TCHAR>(ThreeByteUnit(In + Pos));
-                Pos += 3;
-            } while (IsThreeByteAt(In, Pos, Count));
             continue;
         }
 

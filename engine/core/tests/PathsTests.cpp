@@ -164,6 +164,9 @@ TEST(FPathsTest, NativeNamesWithLongAsciiRunsRoundTripExactly)
         EXPECT_EQ(Back, Native);
     }
     EXPECT_EQ(FPaths::FromNativePath(Run + "\xff"), FString::FromAscii(Run) + Units({0xDCFF}));
+    // Runs of two- and three-byte sequences, each ended by one that is not valid.
+    EXPECT_EQ(FPaths::FromNativePath("\xd0\x9a\xd0\xbb\xd0\xe8\xa8\xad\xe5\xae\x9a\xed\xa0\x80"),
+              Units({0x041A, 0x043B, 0xDCD0, 0x8A2D, 0x5B9A, 0xDCED, 0xDCA0, 0xDC80}));
 }
 
 TEST(FPathsTest, ToNativePath)
