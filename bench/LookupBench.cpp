@@ -38,7 +38,6 @@ void BM_ProcessEventOnCachedFunction(benchmark::State& State)
         benchmark::DoNotOptimize(Parms.GetData());
     }
 }
-BENCHMARK(BM_ProcessEventOnCachedFunction)->Arg(10)->Arg(100'000);
 
 void BM_ProcessEventResolvedByName(benchmark::State& State)
 {
@@ -52,7 +51,11 @@ void BM_ProcessEventResolvedByName(benchmark::State& State)
         benchmark::DoNotOptimize(Parms.GetData());
     }
 }
-BENCHMARK(BM_ProcessEventResolvedByName)->Arg(10)->Arg(1'000)->Arg(100'000);
+// Objects are only ever added, so the runs go from few live objects to many.
+BENCHMARK(BM_ProcessEventResolvedByName)->Arg(10);
+BENCHMARK(BM_ProcessEventOnCachedFunction)->Arg(10);
+BENCHMARK(BM_ProcessEventResolvedByName)->Arg(1'000)->Arg(100'000);
+BENCHMARK(BM_ProcessEventOnCachedFunction)->Arg(100'000);
 
 // The last package registered, and a full path: the longest searches a name takes.
 void BM_FindReflectedClass(benchmark::State& State)
