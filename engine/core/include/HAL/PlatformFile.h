@@ -55,6 +55,8 @@ public:
 };
 using FDirectoryVisitorFunc = std::function<bool(const TCHAR* FilenameOrDirectory, bool bIsDirectory)>;
 
+// A test double that overrides IterateDirectory brings the function overload back into view with
+// "using IPlatformFile::IterateDirectory;".
 class IPlatformFile
 {
 public:
@@ -96,8 +98,10 @@ public:
     // spelling (a link, a hard link, "..").
     virtual bool ReplaceFile(const TCHAR* To, const TCHAR* From) = 0;
     // Writes a copy of From's contents, and nothing else of it, as To. The copy is made under a new
-    // name beside To and renamed into place, so To is either the old file or the whole copy. Fails
-    // when To is a read-only file or a folder, or names From itself by any spelling.
+    // name beside To and renamed into place, so To is either the old file or the whole copy; a link at
+    // To is replaced by the copy and what it named is left alone. Holes of a sparse file stay holes.
+    // Fails when To is a read-only file or a folder, or names From itself by any spelling. Makes no
+    // folders.
     virtual bool CopyFile(const TCHAR* To, const TCHAR* From) = 0;
 
     // Creates one folder; true when it exists afterwards.

@@ -3,11 +3,11 @@
 #include "Containers/Array.h"
 #include "Containers/String.h"
 
-// Whole-file text loading. Only regular files are read (after following links); a folder, a pipe, a
-// device, a missing or unreadable file, and files of 2^31 bytes or more are refused: the result is
-// left empty and the loader returns false. A file is read to its end in linear time, whatever size
-// it announces. A relative name resolves against the current directory; the empty name is the
-// current directory and so fails.
+// Whole-file text loading through the current platform file (IPlatformFile::OpenRead). Only regular
+// files are read (after following links); a folder, a pipe, a device, a missing or unreadable file,
+// and files of 2^31 bytes or more are refused: the result is left empty and the loader returns false.
+// A file is read to its end in linear time, whatever size it announces. A relative name resolves
+// against the current directory; the empty name is the current directory and so fails.
 struct FFileHelper
 {
     enum class EHashOptions

@@ -86,6 +86,14 @@ TSysResult<int64> CopyRange(int InFd, int OutFd, int64 Count, bool& bKernel, std
     return Copied + *Rest;
 }
 
+// Where a copy goes: a name in an open folder, and whether an existing file of that name is replaced.
+struct FCopyTarget
+{
+    int Folder;
+    const std::string& Name;
+    ERename Mode;
+};
+
 std::string TemporaryName(const std::string& Name)
 {
     uint8 Random[6] = {};
@@ -99,11 +107,120 @@ std::string TemporaryName(const std::string& Name)
     {
         std::snprintf(Suffix + 2 * Index, 3, "%02x", Random[Index]);
     }
-    // Long names are cut so that the temporary name stays within the 255 bytes a name may have.
-    // Built by appending: GCC 12 at -O3 takes "." + std::string for an overlapping copy (-Wrestrict).
+    // Long names are cut so that the temporary name stays within the 255 bytes a name may have. Built
+    // by appending: GCC 12 at -O3 takes the chain of operator+ for overlapping copies and stops the build.
     std::string Temporary(1, '.');
-    Temporary.append(Name, 0, 200).append(1, '.').append(Suffix).append(".part");
+    Temporary.append(Name, 0, 200);
+    Temporary += '.';
+    Temporary += Suffix;
+    Temporary += ".part";
     return Temporary;
+}
+// Renames the finished copy TempName to the target's name, or removes it when that fails.
+TSysResult<void> PutInPlace(const FCopyTarget& Target, const std::string& TempName)
+{
+    TSysResult<void> Renamed = UnixSystem::RenameAt(Target.Folder, TempName.c_str(), Target.Folder,
+                                                    Target.Name.c_str(), Target.Mode);
+    if (!Renamed)
+    {
+        [[maybe_unused]] const TSysResult<void> Removed =
+            UnixSystem::UnlinkAt(Target.Folder, TempName.c_str(), 0);
+    }
+    return Renamed;
+}
+
+// Gives the open unnamed file OutFd the name To in the folder: through the descriptor itself where the
+// process may (root may), else through its /proc entry.
+TSysResult<void> NameUnnamedFile(int OutFd, int Folder, const std::string& To)
+{
+    TSysResult<void> Linked = UnixSystem::LinkAt(OutFd, "", Folder, To.c_str(), AT_EMPTY_PATH);
+    if (Linked || Linked.Errno() == EEXIST)
+    {
+        return Linked;
+    }
+    const std::string ProcEntry = "/proc/self/fd/" + std::to_string(OutFd);
+    Linked = UnixSystem::LinkAt(UnixSystem::CurrentDirectory(), ProcEntry.c_str(), Folder, To.c_str(),
+                                AT_SYMLINK_FOLLOW);
+    return Linked || Linked.Errno() == EEXIST ? Linked : FSysError{ENOLINK, "linkat"};
+}
+
+// The copy is written into a file without a name (O_TMPFILE), which a crash or a failure leaves
+// nowhere, and named only once it is whole. A target that must not be replaced gets its name directly:
+// linkat never replaces.
+TSysResult<void> CopyThroughUnnamedFile(int InFd, const FCopyTarget& Target)
+{
+    TSysResult<FFileDescriptor> Out = UnixSystem::OpenAt(Target.Folder, ".", O_TMPFILE | O_WRONLY, 0666);
+    if (!Out)
+    {
+        return Out.Errno() == EISDIR || Out.Errno() == EINVAL ? FSysError{EOPNOTSUPP, "openat"} : Out.Error();
+    }
+    if (TSysResult<void> Copied = FileCopy::CopyContents(InFd, Out->Get()); !Copied)
+    {
+        return Copied;
+    }
+    if (Target.Mode == ERename::NoReplace)
+    {
+        TSysResult<void> Named = NameUnnamedFile(Out->Get(), Target.Folder, Target.Name);
+        if (!Named)
+        {
+            return Named;
+        }
+        TSysResult<void> Closed = UnixSystem::Close(*Out);
+        if (!Closed)
+        {
+            [[maybe_unused]] const TSysResult<void> Removed =
+                UnixSystem::UnlinkAt(Target.Folder, Target.Name.c_str(), 0);
+        }
+        return Closed;
+    }
+    TSysResult<void> Named = FSysError{EEXIST, "linkat"};
+    std::string TempName;
+    for (int Attempt = 0; Attempt < 8 && !Named && Named.Errno() == EEXIST; ++Attempt)
+    {
+        TempName = TemporaryName(Target.Name);
+        Named = NameUnnamedFile(Out->Get(), Target.Folder, TempName);
+    }
+    if (!Named)
+    {
+        return Named;
+    }
+    if (TSysResult<void> Closed = UnixSystem::Close(*Out); !Closed)
+    {
+        [[maybe_unused]] const TSysResult<void> Removed =
+            UnixSystem::UnlinkAt(Target.Folder, TempName.c_str(), 0);
+        return Closed;
+    }
+    return PutInPlace(Target, TempName);
+}
+
+// Where unnamed files are not supported: the copy is written under a temporary name beside the
+// target, and removed again when anything fails.
+TSysResult<void> CopyThroughNamedFile(int InFd, const FCopyTarget& Target)
+{
+    std::string TempName;
+    TSysResult<FFileDescriptor> Out = FSysError{EEXIST, "openat"};
+    for (int Attempt = 0; Attempt < 8 && !Out && Out.Errno() == EEXIST; ++Attempt)
+    {
+        TempName = TemporaryName(Target.Name);
+        Out =
+            UnixSystem::OpenAt(Target.Folder, TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
+    }
+    if (!Out)
+    {
+        return Out.Error();
+    }
+    TSysResult<void> Result = FileCopy::CopyContents(InFd, Out->Get());
+    if (Result)
+    {
+        Result = UnixSystem::Close(*Out);
+    }
+    if (!Result)
+    {
+        [[maybe_unused]] const TSysResult<void> Removed =
+            UnixSystem::UnlinkAt(Target.Folder, TempName.c_str(), 0);
+        return Result;
+    }
+    return PutInPlace(Target, TempName);
 }
 } // namespace
 
@@ -168,33 +285,12 @@ TSysResult<void> CopyIntoPlace(int InFd, const std::string& DestNative, ERename 
     {
         return Folder.Error();
     }
-    std::string TempName;
-    TSysResult<FFileDescriptor> Out = FSysError{EEXIST, "openat"};
-    for (int Attempt = 0; Attempt < 8 && !Out && Out.Errno() == EEXIST; ++Attempt)
+    const FCopyTarget Target{Folder->Get(), Parts.Name, Mode};
+    TSysResult<void> Copied = CopyThroughUnnamedFile(InFd, Target);
+    if (!Copied && (Copied.Errno() == EOPNOTSUPP || Copied.Errno() == EISDIR || Copied.Errno() == ENOLINK))
     {
-        TempName = TemporaryName(Parts.Name);
-        Out =
-            UnixSystem::OpenAt(Folder->Get(), TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
+        Copied = CopyThroughNamedFile(InFd, Target);
     }
-    if (!Out)
-    {
-        return Out.Error();
-    }
-    TSysResult<void> Result = CopyContents(InFd, Out->Get());
-    if (Result)
-    {
-        Result = UnixSystem::Close(*Out);
-    }
-    if (Result)
-    {
-        Result =
-            UnixSystem::RenameAt(Folder->Get(), TempName.c_str(), Folder->Get(), Parts.Name.c_str(), Mode);
-    }
-    if (!Result)
-    {
-        [[maybe_unused]] const TSysResult<void> Removed =
-            UnixSystem::UnlinkAt(Folder->Get(), TempName.c_str(), 0);
-    }
-    return Result;
+    return Copied;
 }
 } // namespace FileCopy

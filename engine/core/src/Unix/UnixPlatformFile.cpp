@@ -8,6 +8,7 @@
 #include "Unix/UnixSystem.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -210,8 +211,12 @@ IFileHandle* FUnixPlatformFile::OpenWrite(const TCHAR* Filename, bool bAppend, b
     {
         // A write lease is granted only while no other descriptor has the file open, in any process:
         // the nearest Linux form of opening without sharing. File systems without leases cannot tell,
-        // and the file is then taken as free.
-        const TSysResult<void> Lease = UnixSystem::SetLease(File->Get(), F_WRLCK);
+        // and the file is then taken as free. Should another program open the file while the lease is
+        // held, the kernel tells this process with a signal: SIGIO by default, which would end it;
+        // SIGURG is ignored unless handled. Without that signal no lease is taken.
+        const TSysResult<void> Lease = UnixSystem::SetOwnerSignal(File->Get(), SIGURG)
+                                           ? UnixSystem::SetLease(File->Get(), F_WRLCK)
+                                           : TSysResult<void>(FSysError{EINVAL, "fcntl(F_SETSIG)"});
         if (!Lease && (Lease.Errno() == EAGAIN || Lease.Errno() == EBUSY))
         {
             return nullptr;

@@ -138,6 +138,11 @@ TSysResult<void> RenameAt(int FromDir, const char* From, int ToDir, const char* 
     return Done(Retry([&] { return ::renameat2(FromDir, From, ToDir, To, RENAME_NOREPLACE); }), "renameat2");
 }
 
+TSysResult<void> LinkAt(int FromDir, const char* From, int ToDir, const char* To, int Flags)
+{
+    return Done(Retry([&] { return ::linkat(FromDir, From, ToDir, To, Flags); }), "linkat");
+}
+
 TSysResult<void> MkdirAt(int DirFd, const char* Path, uint32 Mode)
 {
     return Done(Retry([&] { return ::mkdirat(DirFd, Path, static_cast<mode_t>(Mode)); }), "mkdirat");
@@ -214,6 +219,11 @@ TSysResult<int64> GetDents(int DirFd, void* Buffer, size_t Size)
 TSysResult<void> SetLease(int Fd, int LeaseType)
 {
     return Done(Retry([&] { return ::fcntl(Fd, F_SETLEASE, LeaseType); }), "fcntl(F_SETLEASE)");
+}
+
+TSysResult<void> SetOwnerSignal(int Fd, int Signal)
+{
+    return Done(Retry([&] { return ::fcntl(Fd, F_SETSIG, Signal); }), "fcntl(F_SETSIG)");
 }
 
 TSysResult<void> SetStatusFlags(int Fd, int Flags)

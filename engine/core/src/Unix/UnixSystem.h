@@ -59,6 +59,8 @@ TSysResult<FFileStatus> StatFd(int Fd);
 // Flags 0 removes a non-directory, AT_REMOVEDIR an empty directory. Never follows a link.
 TSysResult<void> UnlinkAt(int DirFd, const char* Path, int Flags);
 TSysResult<void> RenameAt(int FromDir, const char* From, int ToDir, const char* To, ERename Mode);
+// A new name for an existing file; with AT_EMPTY_PATH and an empty From, for the open file FromDir.
+TSysResult<void> LinkAt(int FromDir, const char* From, int ToDir, const char* To, int Flags);
 TSysResult<void> MkdirAt(int DirFd, const char* Path, uint32 Mode);
 // Linux changes the mode of a link's target only; a link has no mode of its own.
 TSysResult<void> ChmodAt(int DirFd, const char* Path, uint32 Mode);
@@ -77,6 +79,9 @@ TSysResult<int64> CopyFileRange(int InFd, int OutFd, int64 Size);
 TSysResult<int64> GetDents(int DirFd, void* Buffer, size_t Size);
 // F_SETLEASE: F_WRLCK succeeds only while no other descriptor has the file open; F_UNLCK gives it up.
 TSysResult<void> SetLease(int Fd, int LeaseType);
+// F_SETSIG: the signal that tells the descriptor's owner of events on it (a lease being broken, for
+// one); 0 is SIGIO, whose default action ends the process.
+TSysResult<void> SetOwnerSignal(int Fd, int Signal);
 // F_SETFL: the file status flags that may change after opening (O_NONBLOCK, O_APPEND, ...).
 TSysResult<void> SetStatusFlags(int Fd, int Flags);
 // Closes and reports the error of the close itself (a delayed write error, for instance). Not retried
