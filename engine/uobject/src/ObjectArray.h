@@ -52,8 +52,8 @@ public:
 private:
     static size_t NameKey(const UObject* Outer, std::u16string_view Name)
     {
-        return std::hash<std::u16string_view>{}(Name) ^
-               (std::hash<const void*>{}(Outer)*0x9E3779B97F4A7C15ull);
+        const size_t OuterHash = std::hash<const void*>{}(Outer);
+        return std::hash<std::u16string_view>{}(Name) ^ (OuterHash * 0x9E3779B97F4A7C15ull);
     }
     void AddToIndex(UObject* Object);
     void RemoveFromIndex(UObject* Object);
