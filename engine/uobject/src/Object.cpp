@@ -51,8 +51,11 @@ int32 FUObjectArray::Add(UObject* Object)
         Index = static_cast<int32>(Items.size());
         Items.emplace_back();
     }
-    Items[static_cast<size_t>(Index)] = FItem{Object, NextSerial++, false, false};
-    CreationOrder.push_back(Index);
+    FItem& Item = Items[static_cast<size_t>(Index)];
+    Item = FItem{Object, NextSerial++, false, false, LastInOrder, INDEX_NONE};
+    (LastInOrder == INDEX_NONE ? FirstInOrder : Items[static_cast<size_t>(LastInOrder)].NextInOrder) = Index;
+    LastInOrder = Index;
+    ++NumInOrder;
     AddToIndex(Object);
     return Index;
 }
@@ -64,7 +67,14 @@ void FUObjectArray::Remove(int32 Index)
     Item.Object = nullptr;
     Item.SerialNumber = 0;
     FreeIndices.push_back(Index);
-    CreationOrder.erase(std::find(CreationOrder.begin(), CreationOrder.end(), Index));
+    (Item.PrevInOrder == INDEX_NONE ? FirstInOrder
+                                    : Items[static_cast<size_t>(Item.PrevInOrder)].NextInOrder) =
+        Item.NextInOrder;
+    (Item.NextInOrder == INDEX_NONE ? LastInOrder
+                                    : Items[static_cast<size_t>(Item.NextInOrder)].PrevInOrder) =
+        Item.PrevInOrder;
+    Item.PrevInOrder = Item.NextInOrder = INDEX_NONE;
+    --NumInOrder;
 }
 
 void FUObjectArray::AddToIndex(UObject* Object)

@@ -143,3 +143,30 @@ TEST(ObjectLookupFunctionTest, FunctionsAreFoundOnTheClassFirstThenUpTheChain)
     EXPECT_EQ(Derived->FindFunctionByName(S(TEXT("Missing"))), nullptr);
     EXPECT_EQ(Base->FindFunctionByName(S(TEXT("Held"))), nullptr);
 }
+
+TEST_F(ObjectLookupTest, ObjectsStayInCreationOrderWhenSlotsAreReused)
+{
+    CollectGarbage(); // so that only B goes in the collection below
+    ULookupDerived* A = Keep(Make(GetTransientPackage(), TEXT("order_a")));
+    ULookupDerived* B = Make(GetTransientPackage(), TEXT("order_b"));
+    ULookupDerived* C = Keep(Make(GetTransientPackage(), TEXT("order_c")));
+    const int32 Before = GetNumLiveObjects();
+    B->MarkAsGarbage();
+    CollectGarbage();
+    ULookupDerived* D = Keep(Make(GetTransientPackage(), TEXT("order_d")));
+    EXPECT_EQ(GetNumLiveObjects(), Before);
+
+    TArray<UObject*> Seen;
+    for (UObject* Object : GetAllObjects())
+    {
+        if (Object == A || Object == C || Object == D)
+        {
+            Seen.Add(Object);
+        }
+    }
+    ASSERT_EQ(Seen.Num(), 3);
+    EXPECT_EQ(Seen[0], A);
+    EXPECT_EQ(Seen[1], C);
+    EXPECT_EQ(Seen[2], D);
+    EXPECT_EQ(GetAllObjects().Num(), GetNumLiveObjects());
+}
