@@ -104,3 +104,28 @@ void BM_ProcessEventWithStringInput(benchmark::State& State)
 }
 BENCHMARK(BM_ProcessEventWithStringInput)->Arg(8)->Arg(4096);
 } // namespace
+
+namespace
+{
+// Objects leave the object array in constant time: collecting many stays linear.
+void BM_CollectGarbage(benchmark::State& State)
+{
+    EnsureLiveObjects(10);
+    for (auto _ : State)
+    {
+        State.PauseTiming();
+        for (int64 Index = 0; Index < State.range(0); ++Index)
+        {
+            NewObject<UObject>();
+        }
+        State.ResumeTiming();
+        CollectGarbage();
+    }
+    State.SetComplexityN(State.range(0));
+}
+BENCHMARK(BM_CollectGarbage)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+} // namespace
