@@ -5,6 +5,8 @@
 #include "StreamedTextLoad.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -93,17 +95,27 @@ EEncoding DetectEncoding(const uint8* Bytes, int64 Count)
 
 FString DecodeUtf16(const uint8* Bytes, int64 Count, bool bLittleEndian, bool bStopAtNul)
 {
+    // The units after the mark, allocated once; in the host's own byte order they are copied whole.
+    size_t Units = static_cast<size_t>((Count - 2) / 2);
+    const uint8* First = Bytes + 2;
     std::u16string Text;
-    Text.reserve(static_cast<size_t>(Count / 2));
-    for (int64 Pos = 2; Pos + 1 < Count; Pos += 2)
+    Text.resize(Units);
+    constexpr bool bHostLittleEndian = std::endian::native == std::endian::little;
+    if (bLittleEndian == bHostLittleEndian)
     {
-        const TCHAR Unit = bLittleEndian ? TCHAR(Bytes[Pos] | (Bytes[Pos + 1] << 8))
-                                         : TCHAR((Bytes[Pos] << 8) | Bytes[Pos + 1]);
-        if (bStopAtNul && Unit == 0)
+        std::memcpy(Text.data(), First, Units * sizeof(TCHAR));
+    }
+    else
+    {
+        for (size_t Index = 0; Index < Units; ++Index)
         {
-            break;
+            const uint8* Pair = First + 2 * Index;
+            Text[Index] = bLittleEndian ? TCHAR(Pair[0] | (Pair[1] << 8)) : TCHAR((Pair[0] << 8) | Pair[1]);
         }
-        Text.push_back(Unit);
+    }
+    if (bStopAtNul)
+    {
+        Text.resize(std::min(Units, Text.find(u'\0')));
     }
     return FString(std::move(Text));
 }

@@ -1,8 +1,10 @@
 #include "Misc/Paths.h"
 
+#include "AsciiRuns.h"
 #include "Containers/StringConv.h"
 #include "HAL/FileManager.h"
 #include "Unix/UnixSystem.h"
+#include "Utf8Sequences.h"
 
 #include <algorithm>
 #include <string>
@@ -176,9 +178,13 @@ bool FPaths::ToNativePath(const FString& Path, std::string& OutNative)
         return false;
     }
     // Raw bytes of a name that is not UTF-8 travel as lone U+DC80-U+DCFF; the runs between them are
-    // ordinary text.
-    OutNative.clear();
+    // ordinary text. Most names hold none and convert in one piece.
     const std::u16string_view Text = Path.View();
+    if (std::none_of(Text.begin(), Text.end(), [](TCHAR Unit) { return Unit >= 0xDC80 && Unit <= 0xDCFF; }))
+    {
+        return StringConv::ToUtf8Exact(Text, OutNative);
+    }
+    OutNative.clear();
     size_t RunStart = 0;
     for (size_t Index = 0; Index <= Text.size(); ++Index)
     {
@@ -207,22 +213,30 @@ bool FPaths::ToNativePath(const FString& Path, std::string& OutNative)
 
 FString FPaths::FromNativePath(const std::string& Native)
 {
-    // Each maximal run of valid UTF-8 is decoded as it stands; a byte that starts no valid sequence
-    // is kept as U+DC00 + byte. ASCII, what the names of a tree walk nearly always are, is widened
-    // directly.
+    // Each valid UTF-8 sequence is decoded as it stands; a byte that starts no valid sequence is kept
+    // as U+DC00 + byte. No byte yields more than one code unit (four yield two), so the result is
+    // allocated once.
+    std::u16string Result;
+    Result.resize(Native.size());
+    TCHAR* Dest = Result.data();
     const auto* Bytes = reinterpret_cast<const unsigned char*>(Native.data());
     const size_t Size = Native.size();
-    if (std::all_of(Bytes, Bytes + Size, [](unsigned char Byte) { return Byte < 0x80; }))
-    {
-        return FString(std::u16string(Bytes, Bytes + Size));
-    }
-    FString Result;
     size_t Index = 0;
     while (Index < Size)
     {
         const unsigned char Lead = Bytes[Index];
-        size_t Length = Lead < 0x80                      ? 1
-                        : (Lead >= 0xC2 && Lead <= 0xDF) ? 2
+        if (Lead < 0x80)
+        {
+            const size_t Run = AsciiRuns::Widen(Bytes + Index, Size - Index, Dest);
+            Dest += Run;
+            Index += Run;
+            continue;
+        }
+        if (Utf8Sequences::DecodeRun(Bytes, Index, Size, Dest))
+        {
+            continue;
+        }
+        size_t Length = (Lead >= 0xC2 && Lead <= 0xDF)   ? 2
                         : (Lead >= 0xE0 && Lead <= 0xEF) ? 3
                         : (Lead >= 0xF0 && Lead <= 0xF4) ? 4
                                                          : 0;
@@ -240,12 +254,26 @@ FString FPaths::FromNativePath(const std::string& Native)
         }
         if (!bValid)
         {
-            Result.AppendChar(static_cast<TCHAR>(0xDC00 + Lead));
+            *Dest++ = static_cast<TCHAR>(0xDC00 + Lead);
             ++Index;
             continue;
         }
-        Result += StringConv::FromUtf8(std::string_view(Native).substr(Index, Length));
+        uint32 CodePoint = Lead & (0x7F >> Length);
+        for (size_t Next = 1; Next < Length; ++Next)
+        {
+            CodePoint = (CodePoint << 6) | (Bytes[Index + Next] & 0x3F);
+        }
+        if (CodePoint >= 0x10000)
+        {
+            *Dest++ = static_cast<TCHAR>(0xD800 + ((CodePoint - 0x10000) >> 10));
+            *Dest++ = static_cast<TCHAR>(0xDC00 + ((CodePoint - 0x10000) & 0x3FF));
+        }
+        else
+        {
+            *Dest++ = static_cast<TCHAR>(CodePoint);
+        }
         Index += Length;
     }
-    return Result;
+    Result.resize(static_cast<size_t>(Dest - Result.data()));
+    return FString(std::move(Result));
 }

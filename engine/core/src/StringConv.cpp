@@ -1,5 +1,10 @@
 #include "Containers/StringConv.h"
 
+#include "AsciiRuns.h"
+#include "Utf8Sequences.h"
+
+#include <cstdint>
+
 namespace
 {
 constexpr char ReplacementByte = '?';
@@ -18,30 +23,82 @@ bool IsContinuation(uint8 Byte)
     return (Byte & 0xC0) == 0x80;
 }
 
-void AppendCodePoint(std::string& Out, uint32 CodePoint)
+// Writes the standard sequence of CodePoint at Out and returns the position after it.
+char* PutCodePoint(char* Out, uint32 CodePoint)
 {
     if (CodePoint < 0x80)
     {
-        Out.push_back(static_cast<char>(CodePoint));
+        *Out++ = static_cast<char>(CodePoint);
     }
     else if (CodePoint < 0x800)
     {
-        Out.push_back(static_cast<char>(0xC0 | (CodePoint >> 6)));
-        Out.push_back(static_cast<char>(0x80 | (CodePoint & 0x3F)));
+        *Out++ = static_cast<char>(0xC0 | (CodePoint >> 6));
+        *Out++ = static_cast<char>(0x80 | (CodePoint & 0x3F));
     }
     else if (CodePoint < 0x10000)
     {
-        Out.push_back(static_cast<char>(0xE0 | (CodePoint >> 12)));
-        Out.push_back(static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F)));
-        Out.push_back(static_cast<char>(0x80 | (CodePoint & 0x3F)));
+        *Out++ = static_cast<char>(0xE0 | (CodePoint >> 12));
+        *Out++ = static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F));
+        *Out++ = static_cast<char>(0x80 | (CodePoint & 0x3F));
     }
     else
     {
-        Out.push_back(static_cast<char>(0xF0 | (CodePoint >> 18)));
-        Out.push_back(static_cast<char>(0x80 | ((CodePoint >> 12) & 0x3F)));
-        Out.push_back(static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F)));
-        Out.push_back(static_cast<char>(0x80 | (CodePoint & 0x3F)));
+        *Out++ = static_cast<char>(0xF0 | (CodePoint >> 18));
+        *Out++ = static_cast<char>(0x80 | ((CodePoint >> 12) & 0x3F));
+        *Out++ = static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F));
+        *Out++ = static_cast<char>(0x80 | (CodePoint & 0x3F));
     }
+    return Out;
+}
+
+bool IsPairAt(std::u16string_view Text, size_t Index)
+{
+    return IsHighSurrogate(Text[Index]) && Index + 1 < Text.size() && IsLowSurrogate(Text[Index + 1]);
+}
+
+// A code unit that has no exact UTF-8 form when it stands alone, or that the replacing form replaces.
+bool IsReplaced(uint32 Unit, bool bReplace)
+{
+    return IsHighSurrogate(Unit) || IsLowSurrogate(Unit) || (bReplace && Unit >= 0xFFFE);
+}
+
+// The length of the encoded text, so that the result is allocated once; SIZE_MAX when a unit has no
+// exact form and may not be replaced.
+size_t EncodedLength(std::u16string_view Text, bool bReplace)
+{
+    size_t Length = 0;
+    for (size_t Index = 0; Index < Text.size(); ++Index)
+    {
+        const uint32 Unit = Text[Index];
+        if (Unit < 0x80)
+        {
+            const size_t Run = AsciiRuns::Span(Text.data() + Index, Text.size() - Index);
+            Length += Run;
+            Index += Run - 1;
+        }
+        else if (Unit < 0x800)
+        {
+            Length += 2;
+        }
+        else if (IsPairAt(Text, Index))
+        {
+            Length += 4;
+            ++Index;
+        }
+        else if (IsReplaced(Unit, bReplace))
+        {
+            if (!bReplace)
+            {
+                return SIZE_MAX;
+            }
+            Length += 1;
+        }
+        else
+        {
+            Length += 3;
+        }
+    }
+    return Length;
 }
 
 // Encodes Text; a code unit that has no exact UTF-8 form is either replaced by "?" (bReplace) or makes
@@ -49,27 +106,38 @@ void AppendCodePoint(std::string& Out, uint32 CodePoint)
 bool Encode(std::u16string_view Text, std::string& Out, bool bReplace)
 {
     Out.clear();
-    Out.reserve(Text.size());
-    for (size_t Index = 0; Index < Text.size(); ++Index)
+    const size_t Length = EncodedLength(Text, bReplace);
+    if (Length == SIZE_MAX)
+    {
+        return false;
+    }
+    Out.resize(Length);
+    char* Dest = Out.data();
+    size_t Index = 0;
+    while (Index < Text.size())
     {
         const uint32 Unit = Text[Index];
-        if (IsHighSurrogate(Unit) && Index + 1 < Text.size() && IsLowSurrogate(Text[Index + 1]))
+        if (Unit < 0x80)
         {
-            const uint32 Low = Text[++Index];
-            AppendCodePoint(Out, 0x10000 + ((Unit - 0xD800) << 10) + (Low - 0xDC00));
+            const size_t Run = AsciiRuns::Narrow(Text.data() + Index, Text.size() - Index, Dest);
+            Dest += Run;
+            Index += Run;
         }
-        else if (IsHighSurrogate(Unit) || IsLowSurrogate(Unit) || (bReplace && Unit >= 0xFFFE))
+        else if (IsPairAt(Text, Index))
         {
-            if (!bReplace)
-            {
-                Out.clear();
-                return false;
-            }
-            Out.push_back(ReplacementByte);
+            const uint32 Low = Text[Index + 1];
+            Dest = PutCodePoint(Dest, 0x10000 + ((Unit - 0xD800) << 10) + (Low - 0xDC00));
+            Index += 2;
+        }
+        else if (IsReplaced(Unit, bReplace))
+        {
+            *Dest++ = ReplacementByte;
+            ++Index;
         }
         else
         {
-            AppendCodePoint(Out, Unit);
+            Dest = PutCodePoint(Dest, Unit);
+            ++Index;
         }
     }
     return true;
@@ -92,17 +160,38 @@ bool ToUtf8Exact(std::u16string_view Text, std::string& OutBytes)
 
 FString FromUtf8(std::string_view Bytes)
 {
+    // Every byte yields at most one code unit (a four-byte sequence yields two), so one allocation of
+    // the byte count holds any result.
     std::u16string Out;
-    Out.reserve(Bytes.size());
+    Out.resize(Bytes.size());
+    TCHAR* Dest = Out.data();
+    const auto* In = reinterpret_cast<const uint8*>(Bytes.data());
     const size_t Count = Bytes.size();
     size_t Pos = 0;
     while (Pos < Count)
     {
-        const uint8 Lead = static_cast<uint8>(Bytes[Pos]);
+        const uint8 Lead = In[Pos];
         if (Lead < 0x80)
         {
-            Out.push_back(Lead);
-            ++Pos;
+            // A lone blank between words of other scripts is not worth a block.
+            if (Pos + 1 < Count && In[Pos + 1] < 0x80)
+            {
+                const size_t Run = AsciiRuns::Widen(In + Pos, Count - Pos, Dest);
+                Dest += Run;
+                Pos += Run;
+            }
+            else
+            {
+                *Dest++ = Lead;
+                ++Pos;
+            }
+            continue;
+        }
+
+        // Runs of well-formed two- and three-byte sequences stay in one tight loop; anything else,
+        // well-formed or not, takes the full rules below.
+        if (Utf8Sequences::DecodeRun(In, Pos, Count, Dest))
+        {
             continue;
         }
 
@@ -125,7 +214,7 @@ FString FromUtf8(std::string_view Bytes)
         }
         else
         {
-            Out.push_back(ReplacementChar);
+            *Dest++ = ReplacementChar;
             ++Pos;
             continue;
         }
@@ -134,9 +223,9 @@ FString FromUtf8(std::string_view Bytes)
         // length. An incomplete one is replaced as a whole, and decoding resumes at the byte that
         // broke it off.
         size_t End = Pos + 1;
-        while (End < Count && End - Pos < Length && IsContinuation(static_cast<uint8>(Bytes[End])))
+        while (End < Count && End - Pos < Length && IsContinuation(In[End]))
         {
-            CodePoint = (CodePoint << 6) | (static_cast<uint8>(Bytes[End]) & 0x3F);
+            CodePoint = (CodePoint << 6) | (In[End] & 0x3F);
             ++End;
         }
         const bool bComplete = End - Pos == Length;
@@ -144,18 +233,19 @@ FString FromUtf8(std::string_view Bytes)
         if (!bComplete || CodePoint < Minimum || CodePoint > 0x10FFFF ||
             (CodePoint >= 0xD800 && CodePoint <= 0xDFFF))
         {
-            Out.push_back(ReplacementChar);
+            *Dest++ = ReplacementChar;
         }
         else if (CodePoint >= 0x10000)
         {
-            Out.push_back(static_cast<TCHAR>(0xD800 + ((CodePoint - 0x10000) >> 10)));
-            Out.push_back(static_cast<TCHAR>(0xDC00 + ((CodePoint - 0x10000) & 0x3FF)));
+            *Dest++ = static_cast<TCHAR>(0xD800 + ((CodePoint - 0x10000) >> 10));
+            *Dest++ = static_cast<TCHAR>(0xDC00 + ((CodePoint - 0x10000) & 0x3FF));
         }
         else
         {
-            Out.push_back(static_cast<TCHAR>(CodePoint));
+            *Dest++ = static_cast<TCHAR>(CodePoint);
         }
     }
+    Out.resize(static_cast<size_t>(Dest - Out.data()));
     return FString(std::move(Out));
 }
 } // namespace StringConv

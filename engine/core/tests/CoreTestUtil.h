@@ -11,4 +11,3 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-

@@ -151,6 +151,24 @@ TEST(FPathsTest, FileAndDirectoryExistence)
     }
 }
 
+// Long ASCII runs are converted a block at a time; what ends a run keeps its own rule.
+TEST(FPathsTest, NativeNamesWithLongAsciiRunsRoundTripExactly)
+{
+    const std::string Run(37, 'r');
+    const std::string Cases[] = {Run + "\xff" + Run, Run + "\xc3\xa9" + Run, "/" + Run + "\xed\xa0\x80",
+                                 Run + "\xf0\x9f\x98\x80" + Run + "\x80"};
+    for (const std::string& Native : Cases)
+    {
+        std::string Back;
+        ASSERT_TRUE(FPaths::ToNativePath(FPaths::FromNativePath(Native), Back)) << Native;
+        EXPECT_EQ(Back, Native);
+    }
+    EXPECT_EQ(FPaths::FromNativePath(Run + "\xff"), FString::FromAscii(Run) + Units({0xDCFF}));
+    // Runs of two- and three-byte sequences, each ended by one that is not valid.
+    EXPECT_EQ(FPaths::FromNativePath("\xd0\x9a\xd0\xbb\xd0\xe8\xa8\xad\xe5\xae\x9a\xed\xa0\x80"),
+              Units({0x041A, 0x043B, 0xDCD0, 0x8A2D, 0x5B9A, 0xDCED, 0xDCA0, 0xDC80}));
+}
+
 TEST(FPathsTest, ToNativePath)
 {
     std::string Native;

@@ -130,3 +130,45 @@ TEST(Utf8Test, ExactFormRefusesOnlyUnpairedSurrogates)
     EXPECT_TRUE(Bytes.empty());
     EXPECT_FALSE(StringConv::ToUtf8Exact(Units({0xDFFF, u'a'}).View(), Bytes));
 }
+
+// ASCII is converted a block at a time; a sequence that ends a run must be decoded by the full rules
+// wherever it falls in a block, with the ASCII around it intact.
+TEST(Utf8Test, SequencesAmongLongAsciiRunsKeepTheirRules)
+{
+    struct FPiece
+    {
+        const char* What;
+        std::string Bytes;
+        FString Text;
+        std::string Back;
+    };
+    const FPiece Pieces[] = {
+        {"two bytes", "\xC3\xA9", FString(TEXT("\u00E9")), "\xC3\xA9"},
+        {"four bytes", "\xF0\x9F\x98\x80", Units({0xD83D, 0xDE00}), "\xF0\x9F\x98\x80"},
+        {"stray continuation", "\x80", FString(TEXT("?")), "?"},
+        {"truncated three bytes", "\xE2\x82", FString(TEXT("?")), "?"},
+        {"encoded surrogate", "\xED\xA0\x80", FString(TEXT("?")), "?"},
+        {"DEL is ASCII", "\x7F", Units({0x7F}), "\x7F"},
+        {"two-byte run cut short", "\xC3\xA9\xC3\xA8\xC3", FString(TEXT("\u00E9\u00E8?")),
+         "\xC3\xA9\xC3\xA8?"},
+        {"three-byte run into a surrogate", "\xE2\x82\xAC\xE2\x82\xAC\xED\xA0\x80",
+         FString(TEXT("\u20AC\u20AC?")), "\xE2\x82\xAC\xE2\x82\xAC?"},
+        {"overlong inside a two-byte run", "\xC3\xA9\xC1\xBF\xC3\xA9", FString(TEXT("\u00E9?\u00E9")),
+         "\xC3\xA9?\xC3\xA9"},
+    };
+    for (const size_t Before : {0, 1, 15, 16, 17, 31, 32, 33, 64})
+    {
+        for (const size_t After : {0, 1, 16, 40})
+        {
+            for (const FPiece& Piece : Pieces)
+            {
+                SCOPED_TRACE(testing::Message() << Piece.What << " after " << Before << ", before " << After);
+                const std::string Head(Before, 'h');
+                const std::string Tail(After, 't');
+                const FString Expected = FString::FromAscii(Head) + Piece.Text + FString::FromAscii(Tail);
+                EXPECT_EQ(StringConv::FromUtf8(Head + Piece.Bytes + Tail), Expected);
+                EXPECT_EQ(StringConv::ToUtf8(Expected), Head + Piece.Back + Tail);
+            }
+        }
+    }
+}

@@ -133,9 +133,14 @@ UClass* FindReflectedClass(const FString& NameOrPath)
     {
         return FindObject<UClass>(NameOrPath);
     }
+    // One buffer for every package's candidate path: a look-up by path costs no allocation of its own.
+    FString Path;
     for (UPackage* Package : GetCompiledInPackages())
     {
-        if (UClass* Class = FindObject<UClass>(Package->GetName() + TEXT(".") + NameOrPath))
+        Path = Package->GetName();
+        Path += TEXT(".");
+        Path += NameOrPath;
+        if (UClass* Class = FindObject<UClass>(Path))
         {
             return Class;
         }

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
@@ -202,4 +205,34 @@ TEST_F(CreateProcTest, GivesAnInvalidHandleWhenNoProgramCanBeStarted)
     EXPECT_FALSE(
         FPlatformProcess::CreateProc(nullptr, nullptr, true, false, false, nullptr, 0, nullptr, nullptr)
             .IsValid());
+}
+
+TEST_F(CreateProcTest, StartsTheProgramWithTheNiceValueOfItsPriority)
+{
+    errno = 0;
+    const int Own = getpriority(PRIO_PROCESS, 0);
+    ASSERT_EQ(errno, 0);
+    struct FCase
+    {
+        int32 PriorityModifier;
+        int Increment;
+    };
+    // Lowest and below normal; raising the priority needs a privilege the tests may not have.
+    for (const FCase Case : {FCase{-2, 15}, FCase{-1, 5}, FCase{0, 0}})
+    {
+        SCOPED_TRACE(Case.PriorityModifier);
+        uint32 Pid = 0;
+        FProcHandle Handle = FPlatformProcess::CreateProc(TEXT("/bin/sleep"), TEXT("30"), true, false, false,
+                                                          &Pid, Case.PriorityModifier, nullptr, nullptr);
+        ASSERT_TRUE(Handle.IsValid());
+        FPlatformProcess::CloseProc(Handle);
+        // Field 19 of /proc/PID/stat; the name before it, in parentheses, holds no blank here.
+        std::ifstream Stat("/proc/" + std::to_string(Pid) + "/stat");
+        std::string Field;
+        for (int Index = 1; Index <= 19 && Stat >> Field; ++Index)
+        {
+        }
+        EXPECT_EQ(Field, std::to_string(std::min(19, Own + Case.Increment)));
+        kill(static_cast<pid_t>(Pid), SIGKILL);
+    }
 }

@@ -85,12 +85,10 @@ UFunction* UClass::FindFunctionByName(const FString& Name) const
 {
     for (const UClass* Class = this; Class != nullptr; Class = Class->GetSuperClass())
     {
-        for (UFunction* Function : Class->Functions)
+        const auto Found = Class->FunctionsByName.find(Name.Str());
+        if (Found != Class->FunctionsByName.end())
         {
-            if (Function->GetName() == Name)
-            {
-                return Function;
-            }
+            return Found->second;
         }
     }
     return nullptr;
@@ -99,6 +97,7 @@ UFunction* UClass::FindFunctionByName(const FString& Name) const
 void UClass::AddFunction(UFunction* Function)
 {
     Functions.Add(Function);
+    FunctionsByName.emplace(Function->GetName().Str(), Function);
     NativeFunctionLookupTable.Add({Function->GetName(), Function->GetNativeFunc()});
 }
 

@@ -7,6 +7,7 @@
 #include "UObject/UObjectGlobals.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -19,6 +20,15 @@ struct FPendingInit
     EObjectFlags Flags;
 };
 thread_local FPendingInit* GPendingInit = nullptr;
+
+// Among objects of one path the first created is found, as a walk in creation order would; serial
+// numbers only grow.
+bool CreatedEarlier(const UObject* Object, const UObject* Than)
+{
+    FUObjectArray& Array = FUObjectArray::Get();
+    return Array.GetItem(Object->GetUniqueID())->SerialNumber <
+           Array.GetItem(Than->GetUniqueID())->SerialNumber;
+}
 } // namespace
 
 FUObjectArray& FUObjectArray::Get()
@@ -41,18 +51,62 @@ int32 FUObjectArray::Add(UObject* Object)
         Index = static_cast<int32>(Items.size());
         Items.emplace_back();
     }
-    Items[static_cast<size_t>(Index)] = FItem{Object, NextSerial++, false, false};
-    CreationOrder.push_back(Index);
+    FItem& Item = Items[static_cast<size_t>(Index)];
+    Item = FItem{Object, NextSerial++, false, false, LastInOrder, INDEX_NONE};
+    (LastInOrder == INDEX_NONE ? FirstInOrder : Items[static_cast<size_t>(LastInOrder)].NextInOrder) = Index;
+    LastInOrder = Index;
+    ++NumInOrder;
+    AddToIndex(Object);
     return Index;
 }
 
 void FUObjectArray::Remove(int32 Index)
 {
     FItem& Item = Items[static_cast<size_t>(Index)];
+    RemoveFromIndex(Item.Object);
     Item.Object = nullptr;
     Item.SerialNumber = 0;
     FreeIndices.push_back(Index);
-    CreationOrder.erase(std::find(CreationOrder.begin(), CreationOrder.end(), Index));
+    (Item.PrevInOrder == INDEX_NONE ? FirstInOrder
+                                    : Items[static_cast<size_t>(Item.PrevInOrder)].NextInOrder) =
+        Item.NextInOrder;
+    (Item.NextInOrder == INDEX_NONE ? LastInOrder
+                                    : Items[static_cast<size_t>(Item.NextInOrder)].PrevInOrder) =
+        Item.PrevInOrder;
+    Item.PrevInOrder = Item.NextInOrder = INDEX_NONE;
+    --NumInOrder;
+}
+
+void FUObjectArray::AddToIndex(UObject* Object)
+{
+    ByOuterAndName.emplace(NameKey(Object->GetOuter(), Object->GetName().View()), Object);
+    if (Object->GetOuter() == nullptr)
+    {
+        const auto Length = static_cast<size_t>(Object->GetName().Len());
+        if (Length >= TopLevelNamesByLength.size())
+        {
+            TopLevelNamesByLength.resize(Length + 1, 0);
+        }
+        ++TopLevelNamesByLength[Length];
+    }
+}
+
+void FUObjectArray::RemoveFromIndex(UObject* Object)
+{
+    const auto [First, Last] =
+        ByOuterAndName.equal_range(NameKey(Object->GetOuter(), Object->GetName().View()));
+    for (auto It = First; It != Last; ++It)
+    {
+        if (It->second == Object)
+        {
+            ByOuterAndName.erase(It);
+            if (Object->GetOuter() == nullptr)
+            {
+                --TopLevelNamesByLength[static_cast<size_t>(Object->GetName().Len())];
+            }
+            return;
+        }
+    }
 }
 
 FUObjectArray::FItem* FUObjectArray::GetItem(int32 Index)
@@ -158,16 +212,73 @@ UObject* StaticConstructObject(UClass* Class, UObject* Outer, const FString& Nam
     return Object;
 }
 
+UObject* StaticFindObjectFast(const UObject* Outer, const FString& Name)
+{
+    const FUObjectArray& Array = FUObjectArray::Get();
+    UObject* First = nullptr;
+    Array.ForEachWithOuterAndName(Outer, Name.View(),
+                                  [&](UObject* Object)
+                                  {
+                                      if (First == nullptr || CreatedEarlier(Object, First))
+                                      {
+                                          First = Object;
+                                      }
+                                  });
+    return First;
+}
+
 UObject* StaticFindObject(const FString& Path)
 {
-    for (UObject* Object : GetAllObjects())
+    // A path is names joined by "." after a package and ":" after any other outer. A name may hold
+    // either character itself, so the path is read as every split into names that it allows, but a
+    // split is followed only below a prefix that names a live object: an ordinary path costs one
+    // look-up per name.
+    struct FPrefixObject
     {
-        if (Object->GetPathName() == Path)
+        size_t End; // the object's path is the text before End, where a separator stands
+        UObject* Object;
+    };
+    // Reused, so that a look-up allocates nothing; nothing inside calls back into it.
+    thread_local std::vector<FPrefixObject> Prefixes;
+    Prefixes.clear();
+    const std::u16string_view Text = Path.View();
+    const FUObjectArray& Array = FUObjectArray::Get();
+    UObject* Found = nullptr;
+    for (size_t End = 0; End <= Text.size(); ++End)
+    {
+        const bool bWhole = End == Text.size();
+        if (!bWhole && Text[End] != u'.' && Text[End] != u':')
         {
-            return Object;
+            continue;
+        }
+        const auto Collect = [&](UObject* Object)
+        {
+            if (!bWhole)
+            {
+                Prefixes.push_back({End, Object});
+            }
+            else if (Found == nullptr || CreatedEarlier(Object, Found))
+            {
+                Found = Object;
+            }
+        };
+        const size_t Known = Prefixes.size();
+        if (Array.MayBeTopLevelName(End))
+        {
+            Array.ForEachWithOuterAndName(nullptr, Text.substr(0, End), Collect);
+        }
+        for (size_t Index = 0; Index < Known; ++Index)
+        {
+            const FPrefixObject Outer = Prefixes[Index];
+            const bool bOuterIsPackage = dynamic_cast<const UPackage*>(Outer.Object) != nullptr;
+            if ((Text[Outer.End] == u'.') == bOuterIsPackage)
+            {
+                Array.ForEachWithOuterAndName(Outer.Object, Text.substr(Outer.End + 1, End - Outer.End - 1),
+                                              Collect);
+            }
         }
     }
-    return nullptr;
+    return Found;
 }
 
 TArray<UObject*> GetAllObjects()

@@ -94,7 +94,8 @@ TArray<UPackage*> GetCompiledInPackages()
     TArray<UPackage*> Packages;
     for (int32 Index = 0; Index < Registry().Num(); ++Index)
     {
-        Packages.Add(FindOrCreateScriptPackage(Registry()[Index].Name));
+        UPackage* Built = Registry()[Index].Package;
+        Packages.Add(Built != nullptr ? Built : FindOrCreateScriptPackage(Registry()[Index].Name));
     }
     return Packages;
 }

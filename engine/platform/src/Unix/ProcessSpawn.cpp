@@ -1,174 +1,107 @@
 #include "Unix/ProcessSpawn.h"
 
+#include "Unix/UnixProcess.h"
+#include "Unix/UnixSystem.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <csignal>
-#include <cstdint>
 #include <fcntl.h>
-#include <pthread.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
+#include <spawn.h>
 
 namespace PlatformSpawn
 {
 namespace
 {
-// What the intermediate process and the program tell the launcher. Each message is one write() far
-// below PIPE_BUF, so messages from the two never interleave.
-struct FStartMessage
+// The file actions and attributes of one start: the program's standard streams, no descriptor of the
+// launcher above them, its directory, and a clean signal state. Built before the intermediate process
+// exists, since that one may only make system calls.
+class FSpawnPlan
 {
-    int32_t Kind;
-    int32_t Value;
-};
-constexpr int32_t MessageStarted = 1; // Value: the program's process identifier
-constexpr int32_t MessageFailed = 2;  // Value: errno
+public:
+    FSpawnPlan()
+    {
+        bActionsMade = posix_spawn_file_actions_init(&Actions) == 0;
+        bAttributesMade = posix_spawnattr_init(&Attributes) == 0;
+        Error = bActionsMade && bAttributesMade ? 0 : ENOMEM;
+    }
+    ~FSpawnPlan()
+    {
+        if (bActionsMade)
+        {
+            posix_spawn_file_actions_destroy(&Actions);
+        }
+        if (bAttributesMade)
+        {
+            posix_spawnattr_destroy(&Attributes);
+        }
+    }
+    FSpawnPlan(const FSpawnPlan&) = delete;
+    FSpawnPlan& operator=(const FSpawnPlan&) = delete;
 
-// Everything the forked processes need, built before the fork: after it, only async-signal-safe calls.
-struct FPrepared
+    // Keeps the first failure; the start is refused with it.
+    void Check(int Result)
+    {
+        if (Error == 0)
+        {
+            Error = Result;
+        }
+    }
+
+    int Error = 0;
+    posix_spawn_file_actions_t Actions;
+    posix_spawnattr_t Attributes;
+
+private:
+    bool bActionsMade = false;
+    bool bAttributesMade = false;
+};
+
+// What the intermediate process needs and what it reports; it shares the launcher's memory.
+struct FIntermediate
 {
     const char* ExecPath = nullptr;
     char* const* Argv = nullptr;
-    const char* WorkingDirectory = nullptr;
+    const FSpawnPlan* Plan = nullptr;
     bool bDetached = true;
-    int NullFd = -1;
-    int ReportFd = -1;
-    int HighestFd = 0;
     bool bSetPriority = false;
     int Priority = 0;
+    pid_t ProgramId = 0;
+    int Error = 0;
 };
 
-void SendMessage(int Fd, int32_t Kind, int32_t Value)
+// Leads the new session (when detached) and starts the program, so that the program is neither the
+// launcher's child nor a session leader that could take a terminal; then exits, which hands the
+// program to the system's reaper. The program inherits the nice value set here.
+int RunIntermediate(void* Arg)
 {
-    const FStartMessage Message{Kind, Value};
-    while (write(Fd, &Message, sizeof Message) < 0 && errno == EINTR)
+    auto* State = static_cast<FIntermediate*>(Arg);
+    if (State->bDetached)
     {
-    }
-}
-
-[[noreturn]] void FailChild(const FPrepared& P, int Error)
-{
-    SendMessage(P.ReportFd, MessageFailed, Error);
-    _exit(127);
-}
-
-// The program's side of the second fork: a clean signal state, its standard streams, no descriptor of
-// the launcher, then exec.
-[[noreturn]] void RunProgram(const FPrepared& P)
-{
-    struct sigaction Default = {};
-    Default.sa_handler = SIG_DFL;
-    sigemptyset(&Default.sa_mask);
-    for (int Signal = 1; Signal < NSIG; ++Signal)
-    {
-        sigaction(Signal, &Default, nullptr); // fails harmlessly for SIGKILL, SIGSTOP and reserved ones
-    }
-    sigset_t Empty;
-    sigemptyset(&Empty);
-    sigprocmask(SIG_SETMASK, &Empty, nullptr);
-
-    if (P.bDetached)
-    {
-        for (int Target = 0; Target <= 2; ++Target)
+        if (const TSysResult<void> Session = UnixSystem::CreateSession(); !Session)
         {
-            if (dup2(P.NullFd, Target) < 0)
-            {
-                FailChild(P, errno);
-            }
+            State->Error = Session.Errno();
+            return 1;
         }
     }
-
-    // Marking rather than closing keeps the report pipe usable until exec closes it with the rest.
-    if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+    if (State->bSetPriority)
     {
-        for (int Fd = 3; Fd <= P.HighestFd; ++Fd)
-        {
-            if (Fd != P.ReportFd)
-            {
-                close(Fd);
-            }
-        }
+        (void)UnixSystem::SetPriority(State->Priority); // a refused priority is not a failed start
     }
-
-    if (P.WorkingDirectory != nullptr && chdir(P.WorkingDirectory) != 0)
-    {
-        FailChild(P, errno);
-    }
-    if (P.bSetPriority)
-    {
-        setpriority(PRIO_PROCESS, 0, P.Priority); // a refused priority is not a failed start
-    }
-    execve(P.ExecPath, P.Argv, environ);
-    FailChild(P, errno);
+    const TSysResult<pid_t> Program =
+        UnixSystem::Spawn(State->ExecPath, &State->Plan->Actions, &State->Plan->Attributes, State->Argv);
+    State->ProgramId = Program ? *Program : 0;
+    State->Error = Program.Errno();
+    return 0;
 }
 
-[[noreturn]] void RunIntermediate(const FPrepared& P)
-{
-    if (P.bDetached && setsid() < 0)
-    {
-        FailChild(P, errno);
-    }
-    const pid_t Program = fork();
-    if (Program < 0)
-    {
-        FailChild(P, errno);
-    }
-    if (Program == 0)
-    {
-        RunProgram(P);
-    }
-    SendMessage(P.ReportFd, MessageStarted, static_cast<int32_t>(Program));
-    _exit(0);
-}
-
-// Keeps our own descriptors off 0..2, which a launcher started with closed standard streams would
-// hand out first and which the program's streams then overwrite.
-int MoveAboveStandardStreams(int Fd)
-{
-    if (Fd < 0 || Fd > 2)
-    {
-        return Fd;
-    }
-    const int Moved = fcntl(Fd, F_DUPFD_CLOEXEC, 3);
-    close(Fd);
-    return Moved;
-}
-
-int HighestPossibleFd()
-{
-    rlimit Limit = {};
-    if (getrlimit(RLIMIT_NOFILE, &Limit) != 0 || Limit.rlim_cur == RLIM_INFINITY ||
-        Limit.rlim_cur > (1u << 20))
-    {
-        return 1 << 20;
-    }
-    return static_cast<int>(Limit.rlim_cur) - 1;
-}
+// Room for the intermediate's calls down to the clone inside posix_spawn, which brings its own stack.
+constexpr size_t IntermediateStackBytes = 64 * 1024;
 
 bool HasNul(const std::string& Text)
 {
     return Text.find('\0') != std::string::npos;
 }
-
-struct FDescriptors
-{
-    int NullFd = -1;
-    int ReadFd = -1;
-    int WriteFd = -1;
-    ~FDescriptors()
-    {
-        for (int Fd : {NullFd, ReadFd, WriteFd})
-        {
-            if (Fd >= 0)
-            {
-                close(Fd);
-            }
-        }
-    }
-};
 } // namespace
 
 FSpawnResult Spawn(const FSpawnRequest& Request)
@@ -193,12 +126,12 @@ FSpawnResult Spawn(const FSpawnRequest& Request)
     std::string ExecPath = Request.ExecPath;
     if (ExecPath[0] != '/' && !Request.WorkingDirectory.empty())
     {
-        char Cwd[PATH_MAX];
-        if (getcwd(Cwd, sizeof Cwd) == nullptr)
+        const TSysResult<std::string> Cwd = UnixSystem::GetWorkingDirectory();
+        if (!Cwd)
         {
-            return {0, errno};
+            return {0, Cwd.Errno()};
         }
-        ExecPath = std::string(Cwd) + "/" + ExecPath;
+        ExecPath = *Cwd + "/" + ExecPath;
     }
 
     std::vector<char*> Argv;
@@ -209,107 +142,68 @@ FSpawnResult Spawn(const FSpawnRequest& Request)
     }
     Argv.push_back(nullptr);
 
-    FDescriptors Fds;
-    int Pipe[2];
-    if (pipe2(Pipe, O_CLOEXEC) != 0)
-    {
-        return {0, errno};
-    }
-    Fds.ReadFd = MoveAboveStandardStreams(Pipe[0]);
-    Fds.WriteFd = MoveAboveStandardStreams(Pipe[1]);
+    FSpawnPlan Plan;
     if (Request.bDetached)
     {
-        Fds.NullFd = MoveAboveStandardStreams(open("/dev/null", O_RDWR | O_CLOEXEC));
+        Plan.Check(posix_spawn_file_actions_addopen(&Plan.Actions, 0, "/dev/null", O_RDWR, 0));
+        Plan.Check(posix_spawn_file_actions_adddup2(&Plan.Actions, 0, 1));
+        Plan.Check(posix_spawn_file_actions_adddup2(&Plan.Actions, 0, 2));
     }
-    if (Fds.ReadFd < 0 || Fds.WriteFd < 0 || (Request.bDetached && Fds.NullFd < 0))
+    // Whatever the launcher left open without close-on-exec stays with the launcher.
+    Plan.Check(posix_spawn_file_actions_addclosefrom_np(&Plan.Actions, 3));
+    if (!Request.WorkingDirectory.empty())
     {
-        return {0, EMFILE};
+        Plan.Check(posix_spawn_file_actions_addchdir_np(&Plan.Actions, Request.WorkingDirectory.c_str()));
+    }
+    sigset_t Empty;
+    sigset_t All;
+    sigemptyset(&Empty);
+    sigfillset(&All);
+    Plan.Check(posix_spawnattr_setsigmask(&Plan.Attributes, &Empty));
+    Plan.Check(posix_spawnattr_setsigdefault(&Plan.Attributes, &All));
+    Plan.Check(posix_spawnattr_setflags(&Plan.Attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
+    if (Plan.Error != 0)
+    {
+        return {0, Plan.Error};
     }
 
-    FPrepared P;
-    P.ExecPath = ExecPath.c_str();
-    P.Argv = Argv.data();
-    P.WorkingDirectory = Request.WorkingDirectory.empty() ? nullptr : Request.WorkingDirectory.c_str();
-    P.bDetached = Request.bDetached;
-    P.NullFd = Fds.NullFd;
-    P.ReportFd = Fds.WriteFd;
-    P.HighestFd = HighestPossibleFd();
+    FIntermediate State;
+    State.ExecPath = ExecPath.c_str();
+    State.Argv = Argv.data();
+    State.Plan = &Plan;
+    State.bDetached = Request.bDetached;
     if (Request.NiceIncrement != 0)
     {
-        errno = 0;
-        const int Current = getpriority(PRIO_PROCESS, 0);
-        if (errno == 0)
+        if (const TSysResult<int> Current = UnixSystem::GetPriority())
         {
-            P.bSetPriority = true;
-            P.Priority = std::max(-20, std::min(19, Current + Request.NiceIncrement));
+            State.bSetPriority = true;
+            State.Priority = std::clamp(*Current + Request.NiceIncrement, -20, 19);
         }
     }
 
-    // No handler of the launcher may run in the forked processes before exec resets them.
-    sigset_t All;
+    // No handler of the launcher may run in the intermediate, on memory it shares with the launcher.
     sigset_t Previous;
-    sigfillset(&All);
-    pthread_sigmask(SIG_SETMASK, &All, &Previous);
-    const pid_t Intermediate = fork();
-    if (Intermediate == 0)
+    if (const TSysResult<void> Masked = UnixSystem::SetSignalMask(All, &Previous); !Masked)
     {
-        RunIntermediate(P);
+        return {0, Masked.Errno()};
     }
-    const int ForkError = errno;
-    pthread_sigmask(SIG_SETMASK, &Previous, nullptr);
-    if (Intermediate < 0)
+    // The intermediate's stack lies in this frame, which stays untouched while the launcher waits.
+    alignas(16) char Stack[IntermediateStackBytes];
+    const TSysResult<pid_t> Intermediate =
+        UnixSystem::CloneSharingMemory(&RunIntermediate, &State, Stack + sizeof Stack);
+    (void)UnixSystem::SetSignalMask(Previous, nullptr);
+    if (!Intermediate)
     {
-        return {0, ForkError};
+        return {0, Intermediate.Errno()};
     }
+    // The intermediate has already exited: this reaps it at once. A launcher that ignores SIGCHLD has
+    // it reaped already (ECHILD), which is just as good.
+    (void)UnixSystem::WaitForChild(*Intermediate);
 
-    close(Fds.WriteFd);
-    Fds.WriteFd = -1;
-    // The intermediate exits right after its fork; a launcher that ignores SIGCHLD has it reaped
-    // already (ECHILD), which is just as good.
-    while (waitpid(Intermediate, nullptr, 0) < 0 && errno == EINTR)
+    if (State.ProgramId <= 0)
     {
+        return {0, State.Error != 0 ? State.Error : ECHILD};
     }
-
-    // End of file comes when the program has exec'd (close-on-exec) or died trying.
-    FSpawnResult Result{0, ECHILD};
-    bool bStarted = false;
-    bool bFailed = false;
-    FStartMessage Message;
-    size_t Have = 0;
-    for (;;)
-    {
-        const ssize_t Got = read(Fds.ReadFd, reinterpret_cast<char*>(&Message) + Have, sizeof Message - Have);
-        if (Got < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (Got <= 0)
-        {
-            break;
-        }
-        Have += static_cast<size_t>(Got);
-        if (Have < sizeof Message)
-        {
-            continue;
-        }
-        Have = 0;
-        if (Message.Kind == MessageStarted && Message.Value > 0)
-        {
-            bStarted = true;
-            Result.ProcessId = Message.Value;
-        }
-        else if (Message.Kind == MessageFailed && !bFailed)
-        {
-            bFailed = true;
-            Result.Error = Message.Value;
-        }
-    }
-    if (bFailed || !bStarted)
-    {
-        Result.ProcessId = 0;
-        return Result;
-    }
-    Result.Error = 0;
-    return Result;
+    return {State.ProgramId, 0};
 }
 } // namespace PlatformSpawn

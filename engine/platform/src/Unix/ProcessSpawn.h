@@ -30,8 +30,11 @@ struct FSpawnResult
     int Error = 0;
 };
 
-// Forks an intermediate process that forks the program and exits at once; the launcher reaps the
-// intermediate and learns through a close-on-exec pipe either that exec succeeded or why it failed.
-// The environment is the launcher's. Only async-signal-safe calls happen after the first fork.
+// Starts the program with posix_spawn from an intermediate process that shares the launcher's memory
+// (nothing is copied, however large the launcher is), leads the program's new session and exits at
+// once, so the program is never the launcher's child and never a zombie of it. The launcher learns
+// from posix_spawn itself whether exec succeeded, or why it failed. The program gets a clean signal
+// state, its standard streams (or /dev/null ones), no other descriptor of the launcher, and the
+// launcher's environment.
 FSpawnResult Spawn(const FSpawnRequest& Request);
 } // namespace PlatformSpawn

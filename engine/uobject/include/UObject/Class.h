@@ -5,6 +5,8 @@
 #include "UObject/Property.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 class FFrame;
 
@@ -124,6 +126,9 @@ public:
 
 private:
     TArray<UFunction*> Functions;
+    // This class's own functions by name, the first registered of a name winning, kept as functions
+    // are added; a look-up costs one probe per class up the chain.
+    std::unordered_map<std::u16string, UFunction*> FunctionsByName;
     TArray<FNativeFunctionLookup> NativeFunctionLookupTable;
     UObject* ClassDefaultObject = nullptr;
     FConstructor Constructor;

@@ -10,13 +10,16 @@
 namespace NativeThunkPrivate
 {
 // How a native entry point holds one parameter read from the frame: outputs and constant references
-// to structs, maps, arrays and delegates are bound to the caller's variable; everything else,
-// strings taken by constant reference included, is a copy.
+// to structs, maps, arrays and delegates are bound to the caller's variable, and so is any other
+// input taken by constant reference (a string, say), which the operation cannot change and the frame
+// keeps alive through the call: no copy. Only inputs taken by value are copies.
 template <typename ParamType>
 class TParamHolder
 {
     using ValueType = std::remove_cvref_t<ParamType>;
-    static constexpr bool bByReference = EnumHasAnyFlags(GetParameterFlags<ParamType>(), CPF_OutParm);
+    static constexpr bool bByReference =
+        EnumHasAnyFlags(GetParameterFlags<ParamType>(), CPF_OutParm) ||
+        (std::is_lvalue_reference_v<ParamType> && std::is_const_v<std::remove_reference_t<ParamType>>);
 
 public:
     explicit TParamHolder(FFrame& Stack)

@@ -16,6 +16,9 @@ T* NewObject(UObject* Outer = GetTransientPackage(), UClass* Class = T::StaticCl
 
 // Finds an object by path: "/Script/Package", "/Script/Package.Name" or "/Script/Package.Name:Inner".
 UObject* StaticFindObject(const FString& Path);
+// Finds the object with exactly that outer (null: none) and name, in constant time; the first created
+// when several share them.
+UObject* StaticFindObjectFast(const UObject* Outer, const FString& Name);
 template <typename T>
 T* FindObject(const FString& Path)
 {
