@@ -1,9 +1,9 @@
 #include "HAL/FileManager.h"
 
 #include "CoreTestUtil.h"
-#include "TestSupport/FileLayerDoubles.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "TestSupport/FileLayerDoubles.h"
 
 #include <gtest/gtest.h>
 
