@@ -162,9 +162,17 @@ void Copies(const std::string& Work, int Rounds)
     std::vector<double> Ours, Theirs;
     for (int Round = 0; Round < Rounds; ++Round)
     {
-        // Written-back pages of the last round must not be flushed on the next one's time.
-        Shell("sync");
-        Theirs.push_back(Seconds([&] { Shell("cp " + Quoted(Source) + " " + Quoted(Tool)); }));
+        // Each side starts with nothing left to write back from the other, and the order alternates
+        // between rounds, so that neither pays for the other's dirty pages.
+        const auto CopyWithCp = [&]
+        {
+            Shell("sync");
+            Theirs.push_back(Seconds([&] { Shell("cp " + Quoted(Source) + " " + Quoted(Tool)); }));
+        };
+        if (Round % 2 == 0)
+        {
+            CopyWithCp();
+        }
         Shell("sync");
         Ours.push_back(Seconds(
             [&]
@@ -175,7 +183,11 @@ void Copies(const std::string& Work, int Rounds)
                     std::exit(1);
                 }
             }));
-        Shell("rm -f " + Quoted(Mine) + " " + Quoted(Tool));
+        if (Round % 2 == 1)
+        {
+            CopyWithCp();
+        }
+        Shell("rm -f " + Quoted(Mine) + " " + Quoted(Tool) + " && sync");
     }
     Report("CopyFile (1 GiB)", "cp", Ours, Theirs, 1.05);
 

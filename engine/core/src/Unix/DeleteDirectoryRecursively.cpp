@@ -59,16 +59,8 @@ public:
     // True when everything inside the top folder was removed.
     bool Run()
     {
-        ParallelWork::RunWorkers(
-            [this](int)
-            {
-                std::shared_ptr<FFolderNode> Node;
-                while (Stack.Pop(Node))
-                {
-                    Empty(std::move(Node));
-                    Stack.Finished();
-                }
-            });
+        ParallelWork::Drain(Stack,
+                            [this](std::shared_ptr<FFolderNode>& Node, int) { Empty(std::move(Node)); });
         return bAll;
     }
 

@@ -118,17 +118,8 @@ void FUnixPlatformFile::FindFilesRecursively(TArray<FString>& FoundFiles, const 
     ParallelWork::TWorkStack<FFolderTask> Stack(
         FFolderTask{std::make_shared<FFileDescriptor>(std::move(*Top)), std::string(), std::move(Prefix)});
     std::vector<std::vector<FString>> PerWorker(static_cast<size_t>(ParallelWork::WorkerCount()));
-    ParallelWork::RunWorkers(
-        [&](int Worker)
-        {
-            FFolderTask Task;
-            while (Stack.Pop(Task))
-            {
-                ListFolder(Task, Extension, PerWorker[static_cast<size_t>(Worker)], Stack);
-                Task = FFolderTask();
-                Stack.Finished();
-            }
-        });
+    ParallelWork::Drain(Stack, [&](FFolderTask& Task, int Worker)
+                        { ListFolder(Task, Extension, PerWorker[static_cast<size_t>(Worker)], Stack); });
     size_t Total = static_cast<size_t>(FoundFiles.Num());
     for (const std::vector<FString>& Found : PerWorker)
     {

@@ -77,6 +77,13 @@ public:
         return true;
     }
 
+    // Whether every task has finished and none waits.
+    bool IsDone()
+    {
+        std::lock_guard Lock(Mutex);
+        return Unfinished == 0;
+    }
+
     // A popped task is done (the tasks it pushed count on their own).
     void Finished()
     {
@@ -97,4 +104,33 @@ private:
     std::vector<TaskType> Tasks;
     int64 Unfinished = 1;
 };
+
+// Runs Process(Task, WorkerIndex) for every task of Stack, those that tasks push included. The first
+// task runs on the calling thread alone, so that a folder without subfolders costs no thread; worker
+// threads join only when it has left more.
+template <typename TaskType, typename ProcessType>
+void Drain(TWorkStack<TaskType>& Stack, ProcessType&& Process)
+{
+    const auto Work = [&](int Worker)
+    {
+        TaskType Task;
+        while (Stack.Pop(Task))
+        {
+            Process(Task, Worker);
+            Task = TaskType();
+            Stack.Finished();
+        }
+    };
+    TaskType First;
+    if (Stack.Pop(First))
+    {
+        Process(First, 0);
+        First = TaskType();
+        Stack.Finished();
+    }
+    if (!Stack.IsDone())
+    {
+        RunWorkers(Work);
+    }
+}
 } // namespace ParallelWork
