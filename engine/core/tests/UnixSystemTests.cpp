@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -110,4 +111,21 @@ TEST(UnixSystemTest, WriteWritesEverythingAndReadStopsAtTheEnd)
     const TSysResult<int64> Bad = UnixSystem::Write(-1, "x", 1);
     EXPECT_EQ(Bad.Errno(), EBADF);
     EXPECT_STREQ(Bad.Error().Call, "write");
+}
+
+TEST(UnixSystemTest, TheClockReadsTheWallTimeAndAnUnknownClockFailsWithItsName)
+{
+    const time_t Before = ::time(nullptr);
+    const TSysResult<FClockTime> Now = UnixSystem::ClockGetTime(CLOCK_REALTIME);
+    const time_t After = ::time(nullptr);
+    ASSERT_TRUE(Now);
+    EXPECT_GE(Now->Seconds, Before);
+    EXPECT_LE(Now->Seconds, After);
+    EXPECT_GE(Now->Nanoseconds, 0);
+    EXPECT_LT(Now->Nanoseconds, 1'000'000'000);
+
+    const TSysResult<FClockTime> Unknown = UnixSystem::ClockGetTime(-12345);
+    ASSERT_FALSE(Unknown);
+    EXPECT_EQ(Unknown.Errno(), EINVAL);
+    EXPECT_STREQ(Unknown.Error().Call, "clock_gettime");
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -286,6 +287,16 @@ TSysResult<void> ChangeDirectory(const char* Path)
 int GetProcessId()
 {
     return static_cast<int>(::getpid());
+}
+
+TSysResult<FClockTime> ClockGetTime(int ClockId)
+{
+    timespec Time{};
+    if (::clock_gettime(static_cast<clockid_t>(ClockId), &Time) < 0)
+    {
+        return FSysError::FromErrno("clock_gettime");
+    }
+    return FClockTime{static_cast<int64>(Time.tv_sec), static_cast<int64>(Time.tv_nsec)};
 }
 
 TSysResult<void> GetRandom(void* Buffer, size_t Size)

@@ -40,6 +40,14 @@ struct FFileStatus
     bool IsSameFile(const FFileStatus& Other) const { return Device == Other.Device && Inode == Other.Inode; }
 };
 
+// A clock reading: seconds since the clock's start (1970-01-01 00:00:00 UTC for CLOCK_REALTIME) and the
+// nanoseconds past them.
+struct FClockTime
+{
+    int64 Seconds = 0;
+    int64 Nanoseconds = 0;
+};
+
 enum class ERename
 {
     // The destination is replaced in one step when it exists.
@@ -93,6 +101,8 @@ TSysResult<std::string> GetWorkingDirectory();
 TSysResult<void> ChangeDirectory(const char* Path);
 // The calling process's id; getpid cannot fail.
 int GetProcessId();
+// The time of the clock ClockId (CLOCK_REALTIME, CLOCK_MONOTONIC, ...).
+TSysResult<FClockTime> ClockGetTime(int ClockId);
 // Fills the whole buffer from the kernel's cryptographic generator.
 TSysResult<void> GetRandom(void* Buffer, size_t Size);
 } // namespace UnixSystem
