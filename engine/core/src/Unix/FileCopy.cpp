@@ -198,13 +198,7 @@ TSysResult<void> CopyThroughUnnamedFile(int InFd, const FCopyTarget& Target)
 TSysResult<void> CopyThroughNamedFile(int InFd, const FCopyTarget& Target)
 {
     std::string TempName;
-    TSysResult<FFileDescriptor> Out = FSysError{EEXIST, "openat"};
-    for (int Attempt = 0; Attempt < 8 && !Out && Out.Errno() == EEXIST; ++Attempt)
-    {
-        TempName = TemporaryName(Target.Name);
-        Out =
-            UnixSystem::OpenAt(Target.Folder, TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
-    }
+    TSysResult<FFileDescriptor> Out = FileCopy::CreateBeside(Target.Folder, Target.Name, 0666, TempName);
     if (!Out)
     {
         return Out.Error();
