@@ -2,12 +2,23 @@
 #include "HAL/PlatformFile.h"
 
 #include <memory>
+#include <string_view>
+
+namespace
+{
+// The file layer takes C text, which a NUL would cut short into the name of another file ("s.txt" for
+// "s.txt<NUL>.png"); no file has such a name, so such a path names none.
+bool NamesNoFile(const FString& Path)
+{
+    return Path.View().find(u'\0') != std::u16string_view::npos;
+}
+} // namespace
 
 bool UCypherelBPLibrary::IsFileInUse(const FString& FilePath)
 {
     IPlatformFile& PlatformFile = FPlatformFileManager::Get().GetPlatformFile();
     // A missing path, the empty path and a folder name no file, and are never opened: nothing is created.
-    if (!PlatformFile.FileExists(*FilePath))
+    if (NamesNoFile(FilePath) || !PlatformFile.FileExists(*FilePath))
     {
         return false;
     }

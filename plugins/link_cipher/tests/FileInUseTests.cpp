@@ -197,6 +197,11 @@ TEST_F(FileInUseTest, WhatIsNoFileIsNotInUseAndNothingIsCreated)
         EXPECT_FALSE(Route.IsFileInUse(this->Path(Folder / "sub folder")));
         EXPECT_FALSE(Route.IsFileInUse(this->Path(Folder)));
         EXPECT_FALSE(Route.IsFileInUse(FString()));
+        // A NUL would cut the path short to the read-only file's own name; such a path names no file.
+        fs::permissions(File, fs::perms::owner_read);
+        EXPECT_TRUE(Route.IsFileInUse(Path(File)));
+        EXPECT_FALSE(Route.IsFileInUse(Path(File) + FString(std::u16string(u"\0.png", 5))));
+        fs::permissions(File, fs::perms::owner_read | fs::perms::owner_write);
         // A link counts as the file it names.
         EXPECT_FALSE(Route.IsFileInUse(this->Path(Folder / "link to file")));
         const FChildHoldingFile Child(File.string(), FChildHoldingFile::EMode::Read);
