@@ -25,6 +25,7 @@ bool UCypherelBPLibrary::IsFileInUse(const FString& FilePath)
     // Appending and writing nothing leaves the contents, the size and the time stamps as they are.
     // Without sharing, the open fails while any other descriptor has the file open; it also fails for a
     // read-only file and one this process may not write. The handle is closed at once.
-    const std::unique_ptr<IFileHandle> Handle(PlatformFile.OpenWrite(*FilePath, true, false));
+    // Only an existing file is opened: one removed since the question above is not made anew.
+    const std::unique_ptr<IFileHandle> Handle(PlatformFile.OpenWriteExisting(*FilePath, false));
     return Handle == nullptr;
 }

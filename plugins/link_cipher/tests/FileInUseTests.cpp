@@ -1,5 +1,6 @@
 #include "CypherelBPLibrary.h"
 #include "TestSupport/ChildHoldingFile.h"
+#include "TestSupport/FileLayerDoubles.h"
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/TestText.h"
 #include "UObject/ReflectedCall.h"
@@ -207,6 +208,25 @@ TEST_F(FileInUseTest, WhatIsNoFileIsNotInUseAndNothingIsCreated)
         const FChildHoldingFile Child(File.string(), FChildHoldingFile::EMode::Read);
         ASSERT_TRUE(Child.IsRunning());
         EXPECT_TRUE(Route.IsFileInUse(this->Path(Folder / "link to file")));
+    }
+}
+
+TEST_F(FileInUseTest, AFileRemovedBetweenTheCheckAndTheOpenIsNotCreated)
+{
+    // The platform file answers that the file is there, as it did a moment before it was removed.
+    class FRemovedAfterCheck final : public FForwardingPlatformFile
+    {
+    public:
+        bool FileExists(const TCHAR*) override { return true; }
+    };
+    FRemovedAfterCheck Removed;
+    const FScopedPlatformFile Scope(Removed);
+    const fs::path Gone = Folder / "removed meanwhile.bin";
+    for (const FRoute& Route : Routes)
+    {
+        SCOPED_TRACE(Route.Name);
+        Route.IsFileInUse(Path(Gone));
+        EXPECT_FALSE(fs::exists(Gone));
     }
 }
 } // namespace

@@ -88,6 +88,11 @@ public:
     // seen for every process of the machine; elsewhere for the processes whose open files this one may
     // read under /proc (all of its PID namespace for root).
     virtual IFileHandle* OpenWrite(const TCHAR* Filename, bool bAppend = false, bool bAllowRead = false) = 0;
+    // An existing regular file opened for writing at its end, as OpenWrite with bAppend opens it, but
+    // never created: null for a missing file or a link that names nothing, and for everything OpenWrite
+    // refuses (a read-only file, a folder, a file open elsewhere without bAllowRead). For a caller that
+    // must not leave a file behind when the one it looked at is gone by the time it opens it.
+    virtual IFileHandle* OpenWriteExisting(const TCHAR* Filename, bool bAllowRead = false) = 0;
     // A new, empty file for the whole new content of Filename, which takes Filename's place only when
     // the handle's Close succeeds: the data reaches the disk, then one rename replaces the file, so
     // that it holds at every moment either its old content or all of the new. Written beside the file

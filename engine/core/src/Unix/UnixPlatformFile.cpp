@@ -111,6 +111,51 @@ TSysResult<void> MoveAcrossFileSystems(const std::string& To, const std::string&
     return Removed;
 }
 
+// Whether opening for writing may bring a missing file into being.
+enum class ECreate
+{
+    WhenMissing,
+    Never,
+};
+
+// A regular file opened for writing, or null: see OpenWrite and OpenWriteExisting.
+IFileHandle* OpenForWriting(const TCHAR* Filename, ECreate Create, bool bAppend, bool bAllowRead)
+{
+    std::string Native;
+    if (!NativePath::FromEngine(Filename, Native))
+    {
+        return nullptr;
+    }
+    // Not emptied on open: a file that turns out to be read-only or in use must keep its contents.
+    const int CreateFlag = Create == ECreate::WhenMissing ? O_CREAT : 0;
+    TSysResult<FFileDescriptor> File =
+        UnixSystem::OpenAt(Here, Native.c_str(), O_WRONLY | CreateFlag | O_NONBLOCK | O_NOCTTY, 0666);
+    if (!File)
+    {
+        return nullptr;
+    }
+    const TSysResult<FFileStatus> Status = UnixSystem::StatFd(File->Get());
+    if (!Status || !Status->IsRegular() || Status->IsReadOnly())
+    {
+        return nullptr;
+    }
+    if (!bAllowRead)
+    {
+        // Opening without sharing fails while any other descriptor has the file open, in any process.
+        if (OtherDescriptors::IsOpenElsewhere(File->Get(), *Status))
+        {
+            return nullptr;
+        }
+    }
+    if (!UnixSystem::SetStatusFlags(File->Get(), 0))
+    {
+        return nullptr;
+    }
+    const bool bPositioned = bAppend ? UnixSystem::Seek(File->Get(), 0, SEEK_END).IsOk()
+                                     : UnixSystem::Truncate(File->Get(), 0).IsOk();
+    return bPositioned ? new FUnixFileHandle(std::move(*File)) : nullptr;
+}
+
 TSysResult<void> Rename(const std::string& To, const std::string& From, ERename Mode)
 {
     TSysResult<void> Renamed = UnixSystem::RenameAt(Here, From.c_str(), Here, To.c_str(), Mode);
@@ -191,38 +236,12 @@ IFileHandle* FUnixPlatformFile::OpenRead(const TCHAR* Filename, bool /*bAllowWri
 
 IFileHandle* FUnixPlatformFile::OpenWrite(const TCHAR* Filename, bool bAppend, bool bAllowRead)
 {
-    std::string Native;
-    if (!NativePath::FromEngine(Filename, Native))
-    {
-        return nullptr;
-    }
-    // Not emptied on open: a file that turns out to be read-only or in use must keep its contents.
-    TSysResult<FFileDescriptor> File =
-        UnixSystem::OpenAt(Here, Native.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
-    if (!File)
-    {
-        return nullptr;
-    }
-    const TSysResult<FFileStatus> Status = UnixSystem::StatFd(File->Get());
-    if (!Status || !Status->IsRegular() || Status->IsReadOnly())
-    {
-        return nullptr;
-    }
-    if (!bAllowRead)
-    {
-        // Opening without sharing fails while any other descriptor has the file open, in any process.
-        if (OtherDescriptors::IsOpenElsewhere(File->Get(), *Status))
-        {
-            return nullptr;
-        }
-    }
-    if (!UnixSystem::SetStatusFlags(File->Get(), 0))
-    {
-        return nullptr;
-    }
-    const bool bPositioned = bAppend ? UnixSystem::Seek(File->Get(), 0, SEEK_END).IsOk()
-                                     : UnixSystem::Truncate(File->Get(), 0).IsOk();
-    return bPositioned ? new FUnixFileHandle(std::move(*File)) : nullptr;
+    return OpenForWriting(Filename, ECreate::WhenMissing, bAppend, bAllowRead);
+}
+
+IFileHandle* FUnixPlatformFile::OpenWriteExisting(const TCHAR* Filename, bool bAllowRead)
+{
+    return OpenForWriting(Filename, ECreate::Never, /*bAppend=*/true, bAllowRead);
 }
 
 IFileHandle* FUnixPlatformFile::OpenWriteReplacement(const TCHAR* Filename)
