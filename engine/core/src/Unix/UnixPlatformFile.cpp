@@ -378,30 +378,27 @@ bool FUnixPlatformFile::IterateDirectory(const TCHAR* Directory, FDirectoryVisit
     {
         return true;
     }
-    TSysResult<std::vector<FDirectoryEntry>> Entries = ReadDirectoryEntries(Folder->Get());
-    if (!Entries)
-    {
-        return true;
-    }
     FString Prefix(Directory != nullptr ? Directory : TEXT(""));
     if (NativePath::NeedsSeparator(Directory))
     {
         Prefix.AppendChar(u'/');
     }
-    for (const FDirectoryEntry& Entry : *Entries)
-    {
-        bool bIsDirectory = Entry.Kind == EEntryKind::Directory;
-        if (Entry.Kind == EEntryKind::Symlink || Entry.Kind == EEntryKind::Unknown)
-        {
-            const TSysResult<FFileStatus> Target =
-                UnixSystem::StatAt(Folder->Get(), Entry.Name.c_str(), ESymlinks::Follow);
-            bIsDirectory = Target && Target->IsDirectory();
-        }
-        const FString Path = Prefix + FPaths::FromNativePath(Entry.Name);
-        if (!Visitor.Visit(*Path, bIsDirectory))
-        {
-            return false;
-        }
-    }
-    return true;
+    // Each entry is visited as the reader yields it, so that a visitor that stops early (is the folder
+    // empty?) does not wait for a huge folder to be listed whole. A folder that cannot be listed, or
+    // not to its end, counts as walked.
+    const TSysResult<bool> Walked =
+        VisitDirectoryEntries(Folder->Get(),
+                              [&](const FDirectoryEntry& Entry)
+                              {
+                                  bool bIsDirectory = Entry.Kind == EEntryKind::Directory;
+                                  if (Entry.Kind == EEntryKind::Symlink || Entry.Kind == EEntryKind::Unknown)
+                                  {
+                                      const TSysResult<FFileStatus> Target = UnixSystem::StatAt(
+                                          Folder->Get(), Entry.Name.c_str(), ESymlinks::Follow);
+                                      bIsDirectory = Target && Target->IsDirectory();
+                                  }
+                                  const FString Path = Prefix + FPaths::FromNativePath(Entry.Name);
+                                  return Visitor.Visit(*Path, bIsDirectory);
+                              });
+    return !Walked || *Walked;
 }
