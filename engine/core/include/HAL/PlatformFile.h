@@ -106,7 +106,9 @@ public:
     // engine's plain delete does.
     virtual bool DeleteFile(const TCHAR* Filename) = 0;
     // Renames From to To when nothing is at To; a file may move to another file system (copied, then
-    // the source removed). Fails when To exists, in any form. The destination first, as in the engine.
+    // the source removed), where it arrives as a rename leaves it: its mode bits, its access and write
+    // times and (for root) its owner, and on the disk, name included, before the source is removed.
+    // Fails when To exists, in any form. The destination first, as in the engine.
     virtual bool MoveFile(const TCHAR* To, const TCHAR* From) = 0;
     // Puts From in the place of an existing file To in one step, so that at no moment neither is
     // there; also when nothing is at To. Fails when To is a folder or To and From are one file, by any

@@ -98,7 +98,11 @@ TSysResult<void> MoveAcrossFileSystems(const std::string& To, const std::string&
     {
         return Source.Error();
     }
-    if (TSysResult<void> Copied = FileCopy::CopyIntoPlace(Source->Get(), To, Mode); !Copied)
+    // The file arrives as a rename would leave it: its mode, owner and times, and on the disk before
+    // the source goes.
+    if (TSysResult<void> Copied =
+            FileCopy::CopyIntoPlace(Source->Get(), To, Mode, FileCopy::ECopyPurpose::Move);
+        !Copied)
     {
         return Copied;
     }
