@@ -1,5 +1,7 @@
 #include "Misc/DateTime.h"
 
+#include "Unix/UnixSystem.h"
+
 #include <time.h>
 
 namespace
@@ -60,12 +62,19 @@ int64 FloorDiv(int64 Value, int64 Divisor)
 }
 
 // Ticks of a wall-clock reading, cut to whole milliseconds. OffsetSeconds shifts UTC to local time.
-FDateTime FromTimespec(const timespec& Time, int64 OffsetSeconds)
+FDateTime FromClockTime(const FClockTime& Time, int64 OffsetSeconds)
 {
-    const int64 Seconds = static_cast<int64>(Time.tv_sec) + OffsetSeconds;
-    const int64 Milliseconds = static_cast<int64>(Time.tv_nsec) / 1'000'000;
+    const int64 Seconds = Time.Seconds + OffsetSeconds;
+    const int64 Milliseconds = Time.Nanoseconds / 1'000'000;
     return FDateTime(UnixEpochTicks + Seconds * ETimespan::TicksPerSecond +
                      Milliseconds * ETimespan::TicksPerMillisecond);
+}
+
+// The wall clock; 1970-01-01 00:00:00 UTC in the unlikely case that it cannot be read, as before.
+FClockTime RealTime()
+{
+    const TSysResult<FClockTime> Time = UnixSystem::ClockGetTime(CLOCK_REALTIME);
+    return Time ? *Time : FClockTime{};
 }
 
 bool ReadDigits(std::u16string_view Text, size_t Pos, size_t Count, int32& OutValue)
@@ -102,19 +111,16 @@ bool FDateTime::Validate(int32 Year, int32 Month, int32 Day, int32 Hour, int32 M
 
 FDateTime FDateTime::Now()
 {
-    timespec Time{};
-    ::clock_gettime(CLOCK_REALTIME, &Time);
+    const FClockTime Time = RealTime();
     tm Local{};
-    const time_t Seconds = Time.tv_sec;
+    const time_t Seconds = static_cast<time_t>(Time.Seconds);
     const int64 Offset = ::localtime_r(&Seconds, &Local) ? static_cast<int64>(Local.tm_gmtoff) : 0;
-    return FromTimespec(Time, Offset);
+    return FromClockTime(Time, Offset);
 }
 
 FDateTime FDateTime::UtcNow()
 {
-    timespec Time{};
-    ::clock_gettime(CLOCK_REALTIME, &Time);
-    return FromTimespec(Time, 0);
+    return FromClockTime(RealTime(), 0);
 }
 
 FDateTime FDateTime::FromUnixTimestamp(int64 UnixTime)

@@ -42,7 +42,7 @@ std::vector<uint8> FFileHelper::EncodeText(const FString& String, EEncodingOptio
     return Bytes;
 }
 
-bool FFileHelper::SaveStringToFile(const FString& String, const TCHAR* Filename,
+bool FFileHelper::SaveStringToFile(const FString& String, const FString& Filename,
                                    EEncodingOptions EncodingOptions, IFileManager* FileManager,
                                    uint32 WriteFlags)
 {

@@ -160,15 +160,20 @@ bool IFileManager::Delete(const TCHAR* Filename, bool RequireExists, bool EvenRe
     return PlatformFile.DeleteFile(Filename);
 }
 
-IFileHandle* IFileManager::CreateFileWriter(const TCHAR* Filename, uint32 /*WriteFlags*/)
+IFileHandle* IFileManager::CreateFileWriter(const FString& Filename, uint32 /*WriteFlags*/)
 {
+    // Cut at the NUL, "save.dat<NUL>.json" would replace "save.dat", and "a<NUL>/b" would make "a".
+    if (Filename.View().find(u'\0') != std::u16string_view::npos)
+    {
+        return nullptr;
+    }
     IPlatformFile& PlatformFile = Platform();
-    if (IFileHandle* Writer = PlatformFile.OpenWriteReplacement(Filename))
+    if (IFileHandle* Writer = PlatformFile.OpenWriteReplacement(*Filename))
     {
         return Writer;
     }
-    MakeDestinationFolder(PlatformFile, Filename);
-    return PlatformFile.OpenWriteReplacement(Filename);
+    MakeDestinationFolder(PlatformFile, *Filename);
+    return PlatformFile.OpenWriteReplacement(*Filename);
 }
 
 bool IFileManager::MakeDirectory(const TCHAR* Path, bool Tree)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,6 +192,85 @@ TEST(PlatformFileMoveTest, AMoveToAnotherFileSystemCopiesThenRemovesTheSource)
     EXPECT_FALSE(fs::exists(Dir.Native("source.txt")));
     EXPECT_EQ(EntriesIn(Other), 1u);
     fs::remove_all(Other);
+}
+
+TEST(PlatformFileMoveTest, AMoveToAnotherFileSystemKeepsTheModeTheOwnerAndTheTimesAsARenameDoes)
+{
+    FTempFolder Dir;
+    struct stat Here;
+    struct stat Shm;
+    if (::stat("/dev/shm", &Shm) != 0 || ::stat(Dir.Native("").c_str(), &Here) != 0 ||
+        Here.st_dev == Shm.st_dev)
+    {
+        GTEST_SKIP() << "/dev/shm and the temporary folder are one file system: every move is a rename";
+    }
+    char Template[] = "/dev/shm/vellamor-move-XXXXXX";
+    ASSERT_NE(::mkdtemp(Template), nullptr);
+    const fs::path Shared(Template);
+    const fs::path Temp(Dir.Native(""));
+    // Only root may give a file away; others keep it as their own, as a copy would.
+    const bool bRoot = ::geteuid() == 0;
+    const timespec Times[2] = {{1'000'000'000, 123'456'789}, {1'100'000'000, 987'654'321}};
+    struct FCase
+    {
+        const char* What;
+        mode_t Mode;
+    };
+    const FCase Cases[] = {{"a script", 0750},
+                           {"a read-only file", 0444},
+                           {"a private file", 0600},
+                           {"set-user-ID", 04755},
+                           {"set-group-ID and sticky", 03775}};
+    IPlatformFile& Platform = PlatformFile();
+    int Index = 0;
+    for (const auto& [From, To] : {std::pair{Shared, Temp}, std::pair{Temp, Shared}})
+    {
+        for (const FCase& Case : Cases)
+        {
+            for (const bool bReplace : {false, true})
+            {
+                SCOPED_TRACE(std::string(Case.What) + " from " + From.string() +
+                             (bReplace ? ", replacing" : ""));
+                const fs::path Source = From / ("source-" + std::to_string(Index));
+                const fs::path Dest = To / ("dest-" + std::to_string(Index++));
+                std::ofstream(Source) << "#!/bin/sh\necho moved\n";
+                if (bReplace)
+                {
+                    std::ofstream(Dest) << "old";
+                }
+                if (bRoot)
+                {
+                    ASSERT_EQ(::chown(Source.c_str(), 1234, 5678), 0);
+                }
+                ASSERT_EQ(::chmod(Source.c_str(), Case.Mode), 0);
+                ASSERT_EQ(::utimensat(AT_FDCWD, Source.c_str(), Times, 0), 0);
+                struct stat Before;
+                ASSERT_EQ(::stat(Source.c_str(), &Before), 0);
+
+                const FString SourceText = StringConv::FromUtf8(Source.string());
+                const FString DestText = StringConv::FromUtf8(Dest.string());
+                ASSERT_TRUE(bReplace ? Platform.ReplaceFile(*DestText, *SourceText)
+                                     : Platform.MoveFile(*DestText, *SourceText));
+                EXPECT_FALSE(fs::exists(Source));
+                // Looked at before it is read, which sets the access time anew.
+                struct stat After;
+                ASSERT_EQ(::stat(Dest.c_str(), &After), 0);
+                EXPECT_EQ(ReadBytes(Dest), "#!/bin/sh\necho moved\n");
+                EXPECT_EQ(After.st_mode & 07777, Case.Mode);
+                EXPECT_EQ(After.st_mtim.tv_sec, Before.st_mtim.tv_sec);
+                EXPECT_EQ(After.st_mtim.tv_nsec, Before.st_mtim.tv_nsec);
+                EXPECT_EQ(After.st_atim.tv_sec, Before.st_atim.tv_sec);
+                EXPECT_EQ(After.st_atim.tv_nsec, Before.st_atim.tv_nsec);
+                if (bRoot)
+                {
+                    EXPECT_EQ(After.st_uid, 1234u);
+                    EXPECT_EQ(After.st_gid, 5678u);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(EntriesIn(Shared) + EntriesIn(Temp), 2u * 5u * 2u) << "nothing left beside the moved files";
+    fs::remove_all(Shared);
 }
 
 TEST(PlatformFileDeleteTest, DeleteRemovesFilesAndLinksButNotFoldersOrReadOnlyFiles)

@@ -250,6 +250,41 @@ TEST(PlatformFileTest, OpenWriteCreatesEmptiesOrAppends)
               nullptr);
 }
 
+TEST(PlatformFileTest, OpenWriteExistingOpensAtTheEndAndNeverCreatesAFile)
+{
+    FTempFolder Dir;
+    const FString File = Dir.Write("existing.txt", "kept");
+    IPlatformFile& Platform = PlatformFile();
+    {
+        std::unique_ptr<IFileHandle> Handle(Platform.OpenWriteExisting(*File));
+        ASSERT_NE(Handle, nullptr);
+        EXPECT_EQ(Handle->Tell(), 4);
+        EXPECT_TRUE(Handle->Write(reinterpret_cast<const uint8*>("!"), 1));
+    }
+    EXPECT_EQ(ReadBytes(Dir.Native("existing.txt")), "kept!");
+
+    fs::create_directory(Dir.Native("folder"));
+    fs::create_symlink(Dir.Native("target.txt"), Dir.Native("dangling"));
+    const FString ReadOnly = Dir.Write("read-only.txt", "ro");
+    ASSERT_TRUE(Platform.SetReadOnly(*ReadOnly, true));
+    for (const FString& Path : {Dir.Path("missing.txt"), Dir.Path("dangling"), Dir.Path("folder"), FString(),
+                                Dir.Path("no/such/folder.txt"), ReadOnly})
+    {
+        SCOPED_TRACE(testing::PrintToString(Path));
+        EXPECT_EQ(std::unique_ptr<IFileHandle>(Platform.OpenWriteExisting(*Path)), nullptr);
+    }
+    EXPECT_FALSE(fs::exists(Dir.Native("missing.txt")));
+    EXPECT_FALSE(fs::exists(Dir.Native("target.txt")))
+        << "a link that names nothing is not followed into a new file";
+    EXPECT_EQ(ReadBytes(Dir.Native("read-only.txt")), "ro");
+
+    std::ifstream Reader(Dir.Native("existing.txt"));
+    ASSERT_TRUE(Reader.is_open());
+    EXPECT_EQ(std::unique_ptr<IFileHandle>(Platform.OpenWriteExisting(*File, false)), nullptr);
+    EXPECT_NE(std::unique_ptr<IFileHandle>(Platform.OpenWriteExisting(*File, true)), nullptr);
+    EXPECT_EQ(ReadBytes(Dir.Native("existing.txt")), "kept!");
+}
+
 TEST(PlatformFileTest, OpenWriteWithoutSharingFailsWhileAnotherDescriptorHoldsTheFile)
 {
     FTempFolder Dir;

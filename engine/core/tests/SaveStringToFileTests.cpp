@@ -56,7 +56,7 @@ unsigned ModeOf(const fs::path& Path)
 
 bool Save(const FString& Text, const FString& Path)
 {
-    return FFileHelper::SaveStringToFile(Text, *Path, FFileHelper::EEncodingOptions::AutoDetect,
+    return FFileHelper::SaveStringToFile(Text, Path, FFileHelper::EEncodingOptions::AutoDetect,
                                          &IFileManager::Get(), 0);
 }
 
@@ -170,6 +170,7 @@ TEST(SaveStringToFileTest, RefusesWhatCannotTakeTheTextAndChangesNothing)
     ::chmod(Dir.Native("read-only.txt").c_str(), 0444);
     Dir.Write("plain-file", "a file, not a folder");
     ASSERT_EQ(::mkfifo(Dir.Native("pipe").c_str(), 0644), 0);
+    Dir.Write("save.dat", "old save");
     const std::vector<std::string> Before = Entries(Dir.Native(""));
     const FString Cases[] = {
         Dir.Path("folder"),
@@ -180,6 +181,9 @@ TEST(SaveStringToFileTest, RefusesWhatCannotTakeTheTextAndChangesNothing)
         Dir.Path("plain-file/inner.txt"),
         // A pipe would block the game thread and is no file to replace.
         Dir.Path("pipe"),
+        // No file has a NUL in its name: cut there, the path would name "save.dat", or folder "sub".
+        Dir.Path("save.dat") + FString(std::u16string(u"\0.json", 6)),
+        Dir.Path("sub") + FString(std::u16string(u"\0/inner.txt", 11)),
     };
     for (const FString& Path : Cases)
     {
@@ -188,6 +192,7 @@ TEST(SaveStringToFileTest, RefusesWhatCannotTakeTheTextAndChangesNothing)
     }
     EXPECT_EQ(ReadBytes(Dir.Native("read-only.txt")), "keep me");
     EXPECT_EQ(ModeOf(Dir.Native("read-only.txt")), 0444u);
+    EXPECT_EQ(ReadBytes(Dir.Native("save.dat")), "old save");
     EXPECT_EQ(Entries(Dir.Native("")), Before);
     EXPECT_TRUE(fs::is_empty(Dir.Native("folder")));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -110,4 +111,53 @@ TEST(UnixSystemTest, WriteWritesEverythingAndReadStopsAtTheEnd)
     const TSysResult<int64> Bad = UnixSystem::Write(-1, "x", 1);
     EXPECT_EQ(Bad.Errno(), EBADF);
     EXPECT_STREQ(Bad.Error().Call, "write");
+}
+
+TEST(UnixSystemTest, TheClockReadsTheWallTimeAndAnUnknownClockFailsWithItsName)
+{
+    const time_t Before = ::time(nullptr);
+    const TSysResult<FClockTime> Now = UnixSystem::ClockGetTime(CLOCK_REALTIME);
+    const time_t After = ::time(nullptr);
+    ASSERT_TRUE(Now);
+    EXPECT_GE(Now->Seconds, Before);
+    EXPECT_LE(Now->Seconds, After);
+    EXPECT_GE(Now->Nanoseconds, 0);
+    EXPECT_LT(Now->Nanoseconds, 1'000'000'000);
+
+    const TSysResult<FClockTime> Unknown = UnixSystem::ClockGetTime(-12345);
+    ASSERT_FALSE(Unknown);
+    EXPECT_EQ(Unknown.Errno(), EINVAL);
+    EXPECT_STREQ(Unknown.Error().Call, "clock_gettime");
+}
+
+TEST(UnixSystemTest, AnOpenFileTakesAModeTimesAndAnOwnerAndReachesTheDisk)
+{
+    FTempFolder Dir;
+    Dir.Write("file", "data");
+    TSysResult<FFileDescriptor> File = UnixSystem::OpenAt(Here, Dir.Native("file").c_str(), O_WRONLY);
+    ASSERT_TRUE(File);
+    const TSysResult<FFileStatus> Own = UnixSystem::StatFd(File->Get());
+    ASSERT_TRUE(Own);
+    EXPECT_TRUE(UnixSystem::ChownFd(File->Get(), Own->Owner, Own->Group));
+    EXPECT_TRUE(UnixSystem::ChmodFd(File->Get(), 04751));
+    EXPECT_TRUE(
+        UnixSystem::SetTimesFd(File->Get(), FClockTime{1'000'000'000, 5}, FClockTime{1'100'000'000, 7}));
+    EXPECT_TRUE(UnixSystem::SyncFile(File->Get()));
+    const TSysResult<FFileStatus> Status =
+        UnixSystem::StatAt(Here, Dir.Native("file").c_str(), ESymlinks::Follow);
+    ASSERT_TRUE(Status);
+    EXPECT_EQ(Status->Mode & 07777, 04751u);
+    EXPECT_EQ(Status->AccessedSeconds, 1'000'000'000);
+    EXPECT_EQ(Status->AccessedNanoseconds, 5);
+    EXPECT_EQ(Status->ModifiedSeconds, 1'100'000'000);
+    EXPECT_EQ(Status->ModifiedNanoseconds, 7);
+
+    for (const TSysResult<void>& Failed :
+         {UnixSystem::ChmodFd(-1, 0644), UnixSystem::ChownFd(-1, 0, 0),
+          UnixSystem::SetTimesFd(-1, FClockTime{}, FClockTime{}), UnixSystem::SyncFile(-1)})
+    {
+        EXPECT_EQ(Failed.Errno(), EBADF);
+    }
+    EXPECT_STREQ(UnixSystem::SyncFile(-1).Error().Call, "fsync");
+    EXPECT_STREQ(UnixSystem::SetTimesFd(-1, FClockTime{}, FClockTime{}).Error().Call, "futimens");
 }

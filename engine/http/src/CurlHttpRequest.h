@@ -9,7 +9,7 @@
 class FHttpManager;
 
 // The module's request. Its state belongs to the game thread; the worker only ever sees the transfer
-// spec made from it.
+// plan made from it.
 class FCurlHttpRequest final : public IHttpRequest, public std::enable_shared_from_this<FCurlHttpRequest>
 {
 public:

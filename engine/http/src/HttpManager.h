@@ -22,7 +22,7 @@ public:
     FHttpManager(const FHttpManager&) = delete;
     FHttpManager& operator=(const FHttpManager&) = delete;
 
-    // A request without a spec could not be sent; it completes as not connected on a later Tick.
+    // A request without a plan could not be sent; it completes as not connected on a later Tick.
     void Start(TSharedPtr<FCurlHttpRequest> Request, std::optional<FHttpTransferPlan> Plan);
     // Runs the completions that arrived since the last call.
     void Tick();

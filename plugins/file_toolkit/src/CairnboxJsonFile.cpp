@@ -15,7 +15,8 @@ bool UCairnboxBPLibrary::CreateJsonFile(const FString& FilePath, const TMap<FStr
     }
     Writer->WriteObjectEnd();
     Writer->Close();
-    // The text is whole before the file is touched, and the save replaces the file in one step.
-    return FFileHelper::SaveStringToFile(Json, *FilePath, FFileHelper::EEncodingOptions::AutoDetect,
+    // The text is whole before the file is touched, and the save replaces the file in one step. The path
+    // goes as the string it is: a NUL in it makes the save refuse it rather than name another file.
+    return FFileHelper::SaveStringToFile(Json, FilePath, FFileHelper::EEncodingOptions::AutoDetect,
                                          &IFileManager::Get(), /*WriteFlags=*/0);
 }

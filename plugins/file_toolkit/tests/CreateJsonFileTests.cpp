@@ -154,19 +154,24 @@ TEST_F(CreateJsonFileTest, OverwritesWholeAndMakesMissingFolders)
     }
 }
 
-TEST_F(CreateJsonFileTest, GivesFalseAndChangesNothingForAFolderTheEmptyPathAndAReadOnlyFile)
+TEST_F(CreateJsonFileTest, GivesFalseAndChangesNothingForAFolderTheEmptyPathAReadOnlyFileAndANul)
 {
     const std::string Folder = Temp.MakeDir("folder");
     const std::string ReadOnly = Utf8(Temp.Write("read-only.json", "keep", 0444));
+    const std::string Save = Utf8(Temp.Write("save.dat", "old save"));
+    // Cut at the NUL, these would name the save file and a new folder "sub".
+    const FString WithNul[] = {Text(Save) + FString(std::u16string(u"\0.json", 6)),
+                               Text(Temp.Root() + "/sub") + FString(std::u16string(u"\0/data.json", 11))};
     for (const FRoute& Route : Routes)
     {
-        for (const std::string& Path : {Folder, std::string(), ReadOnly})
+        for (const FString& Path : {Text(Folder), FString(), Text(ReadOnly), WithNul[0], WithNul[1]})
         {
-            SCOPED_TRACE(std::string(Route.Name) + " '" + Path + "'");
-            EXPECT_FALSE(Route.Create(Text(Path), MapOf({{u"a", u"b"}})));
+            SCOPED_TRACE(std::string(Route.Name) + " '" + Utf8(Path) + "'");
+            EXPECT_FALSE(Route.Create(Path, MapOf({{u"a", u"b"}})));
         }
     }
     EXPECT_EQ(ReadBytes(ReadOnly), "keep");
+    EXPECT_EQ(ReadBytes(Save), "old save");
     EXPECT_TRUE(std::filesystem::is_empty(Folder));
     std::vector<std::string> Names;
     for (const auto& Entry : std::filesystem::directory_iterator(Temp.Root()))
@@ -174,5 +179,5 @@ TEST_F(CreateJsonFileTest, GivesFalseAndChangesNothingForAFolderTheEmptyPathAndA
         Names.push_back(Entry.path().filename().string());
     }
     std::sort(Names.begin(), Names.end());
-    EXPECT_EQ(Names, (std::vector<std::string>{"folder", "read-only.json"}));
+    EXPECT_EQ(Names, (std::vector<std::string>{"folder", "read-only.json", "save.dat"}));
 }

@@ -234,7 +234,7 @@ TEST_F(FileChangeTest, AFolderInTheWayFailsEveryTryAndStaysWhole)
     }
 }
 
-TEST_F(FileChangeTest, MoveToAnotherFileSystemCopiesThenRemovesTheSource)
+TEST_F(FileChangeTest, MoveToAnotherFileSystemCopiesThenRemovesTheSourceKeepingItsModeAndTime)
 {
     struct stat Here, Shm;
     if (::stat(Temp.Root().c_str(), &Here) != 0 || ::stat("/dev/shm", &Shm) != 0 || Here.st_dev == Shm.st_dev)
@@ -243,14 +243,26 @@ TEST_F(FileChangeTest, MoveToAnotherFileSystemCopiesThenRemovesTheSource)
     }
     const std::string Elsewhere = "/dev/shm/cairnbox-move-" + std::to_string(::getpid());
     fs::create_directories(Elsewhere);
+    const timespec Times[2] = {{1'000'000'000, 0}, {1'200'000'000, 500}};
     for (const FTwoPathRoute& Route : MoveRoutes)
     {
-        SCOPED_TRACE(Route.Name);
-        const std::string Source = File("travels.txt", "across volumes");
-        const std::string Dest = Elsewhere + "/" + Route.Name + "/travels.txt";
-        EXPECT_TRUE(Route.Call(Text(Source), Text(Dest)));
-        EXPECT_EQ(Contents(Dest), "across volumes");
-        EXPECT_FALSE(Exists(Source));
+        // Out to /dev/shm and back: a script keeps its mode and its time, as after a rename.
+        const std::string Source = File(std::string(Route.Name) + "/travels.sh", "across volumes", 0750);
+        ASSERT_EQ(::utimensat(AT_FDCWD, Source.c_str(), Times, 0), 0);
+        const std::string Away = Elsewhere + "/" + Route.Name + "/travels.sh";
+        const std::string Back = Temp.Root() + "/back/" + Route.Name + "/travels.sh";
+        for (const auto& [From, To] : {std::pair{Source, Away}, std::pair{Away, Back}})
+        {
+            SCOPED_TRACE(std::string(Route.Name) + " to " + To);
+            EXPECT_TRUE(Route.Call(Text(From), Text(To)));
+            struct stat Moved;
+            ASSERT_EQ(::stat(To.c_str(), &Moved), 0);
+            EXPECT_EQ(Moved.st_mode & 07777, 0750u);
+            EXPECT_EQ(Moved.st_mtim.tv_sec, Times[1].tv_sec);
+            EXPECT_EQ(Moved.st_mtim.tv_nsec, Times[1].tv_nsec);
+            EXPECT_EQ(Contents(To), "across volumes");
+            EXPECT_FALSE(Exists(From));
+        }
     }
     fs::remove_all(Elsewhere);
 }

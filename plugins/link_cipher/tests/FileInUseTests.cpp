@@ -1,5 +1,6 @@
 #include "CypherelBPLibrary.h"
 #include "TestSupport/ChildHoldingFile.h"
+#include "TestSupport/FileLayerDoubles.h"
 #include "TestSupport/TempFolder.h"
 #include "TestSupport/TestText.h"
 #include "UObject/ReflectedCall.h"
@@ -197,11 +198,35 @@ TEST_F(FileInUseTest, WhatIsNoFileIsNotInUseAndNothingIsCreated)
         EXPECT_FALSE(Route.IsFileInUse(this->Path(Folder / "sub folder")));
         EXPECT_FALSE(Route.IsFileInUse(this->Path(Folder)));
         EXPECT_FALSE(Route.IsFileInUse(FString()));
+        // A NUL would cut the path short to the read-only file's own name; such a path names no file.
+        fs::permissions(File, fs::perms::owner_read);
+        EXPECT_TRUE(Route.IsFileInUse(Path(File)));
+        EXPECT_FALSE(Route.IsFileInUse(Path(File) + FString(std::u16string(u"\0.png", 5))));
+        fs::permissions(File, fs::perms::owner_read | fs::perms::owner_write);
         // A link counts as the file it names.
         EXPECT_FALSE(Route.IsFileInUse(this->Path(Folder / "link to file")));
         const FChildHoldingFile Child(File.string(), FChildHoldingFile::EMode::Read);
         ASSERT_TRUE(Child.IsRunning());
         EXPECT_TRUE(Route.IsFileInUse(this->Path(Folder / "link to file")));
+    }
+}
+
+TEST_F(FileInUseTest, AFileRemovedBetweenTheCheckAndTheOpenIsNotCreated)
+{
+    // The platform file answers that the file is there, as it did a moment before it was removed.
+    class FRemovedAfterCheck final : public FForwardingPlatformFile
+    {
+    public:
+        bool FileExists(const TCHAR*) override { return true; }
+    };
+    FRemovedAfterCheck Removed;
+    const FScopedPlatformFile Scope(Removed);
+    const fs::path Gone = Folder / "removed meanwhile.bin";
+    for (const FRoute& Route : Routes)
+    {
+        SCOPED_TRACE(Route.Name);
+        Route.IsFileInUse(Path(Gone));
+        EXPECT_FALSE(fs::exists(Gone));
     }
 }
 } // namespace

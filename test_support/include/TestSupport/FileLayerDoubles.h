@@ -36,6 +36,10 @@ public:
     {
         return Inner.OpenWrite(Filename, bAppend, bAllowRead);
     }
+    IFileHandle* OpenWriteExisting(const TCHAR* Filename, bool bAllowRead) override
+    {
+        return Inner.OpenWriteExisting(Filename, bAllowRead);
+    }
     IFileHandle* OpenWriteReplacement(const TCHAR* Filename) override
     {
         return Inner.OpenWriteReplacement(Filename);

@@ -56,8 +56,12 @@ public:
     // without error (IPlatformFile::OpenWriteReplacement): the file holds either its old content or
     // all of the new, never a part. When it cannot be opened, Filename's folder (the part before the
     // last "/" or "\") is made with every missing parent and opening is tried once more; the folders
-    // stay whatever happens next. Null when that fails too. No write flag changes anything here.
-    IFileHandle* CreateFileWriter(const TCHAR* Filename, uint32 WriteFlags = 0);
+    // stay whatever happens next. Null when that fails too, and at once, with nothing made, for a name
+    // that holds a NUL: no file has such a name, and the C text of the platform file would stop at the
+    // NUL and name another one. No write flag changes anything here.
+    IFileHandle* CreateFileWriter(const FString& Filename, uint32 WriteFlags = 0);
+    // The C text of an engine string has already lost what follows a NUL: pass the string itself.
+    IFileHandle* CreateFileWriter(const TCHAR* Filename, uint32 WriteFlags = 0) = delete;
 
     bool FileExists(const TCHAR* Filename);
     bool DirectoryExists(const TCHAR* Directory);

@@ -88,6 +88,11 @@ public:
     // seen for every process of the machine; elsewhere for the processes whose open files this one may
     // read under /proc (all of its PID namespace for root).
     virtual IFileHandle* OpenWrite(const TCHAR* Filename, bool bAppend = false, bool bAllowRead = false) = 0;
+    // An existing regular file opened for writing at its end, as OpenWrite with bAppend opens it, but
+    // never created: null for a missing file or a link that names nothing, and for everything OpenWrite
+    // refuses (a read-only file, a folder, a file open elsewhere without bAllowRead). For a caller that
+    // must not leave a file behind when the one it looked at is gone by the time it opens it.
+    virtual IFileHandle* OpenWriteExisting(const TCHAR* Filename, bool bAllowRead = false) = 0;
     // A new, empty file for the whole new content of Filename, which takes Filename's place only when
     // the handle's Close succeeds: the data reaches the disk, then one rename replaces the file, so
     // that it holds at every moment either its old content or all of the new. Written beside the file
@@ -101,7 +106,9 @@ public:
     // engine's plain delete does.
     virtual bool DeleteFile(const TCHAR* Filename) = 0;
     // Renames From to To when nothing is at To; a file may move to another file system (copied, then
-    // the source removed). Fails when To exists, in any form. The destination first, as in the engine.
+    // the source removed), where it arrives as a rename leaves it: its mode bits, its access and write
+    // times and (for root) its owner, and on the disk, name included, before the source is removed.
+    // Fails when To exists, in any form. The destination first, as in the engine.
     virtual bool MoveFile(const TCHAR* To, const TCHAR* From) = 0;
     // Puts From in the place of an existing file To in one step, so that at no moment neither is
     // there; also when nothing is at To. Fails when To is a folder or To and From are one file, by any

@@ -48,11 +48,16 @@ struct FFileHelper
     // Writes String as the whole content of Filename through FileManager's writer: the file holds
     // either its old content or all of the new text, never a part; missing folders on the way are
     // made and stay. False, with the file as it was, when the writer cannot be opened (a folder, the
-    // empty path, a read-only file, a folder that cannot be made) or writing, flushing or putting the
-    // file in place fails.
-    static bool SaveStringToFile(const FString& String, const TCHAR* Filename,
+    // empty path, a read-only file, a folder that cannot be made, a name that holds a NUL) or writing,
+    // flushing or putting the file in place fails.
+    static bool SaveStringToFile(const FString& String, const FString& Filename,
                                  EEncodingOptions EncodingOptions = EEncodingOptions::AutoDetect,
                                  IFileManager* FileManager = &IFileManager::Get(), uint32 WriteFlags = 0);
+    // The C text of an engine string has already lost what follows a NUL: pass the string itself.
+    static bool SaveStringToFile(const FString& String, const TCHAR* Filename,
+                                 EEncodingOptions EncodingOptions = EEncodingOptions::AutoDetect,
+                                 IFileManager* FileManager = &IFileManager::Get(),
+                                 uint32 WriteFlags = 0) = delete;
 
     // The bytes SaveStringToFile writes for String.
     static std::vector<uint8> EncodeText(const FString& String, EEncodingOptions EncodingOptions);

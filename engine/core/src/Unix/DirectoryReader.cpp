@@ -38,10 +38,10 @@ struct FDirent64Head
 };
 } // namespace
 
-TSysResult<std::vector<FDirectoryEntry>> ReadDirectoryEntries(int DirFd)
+TSysResult<bool> VisitDirectoryEntries(int DirFd, const std::function<bool(const FDirectoryEntry&)>& Visit)
 {
-    std::vector<FDirectoryEntry> Entries;
     std::vector<char> Buffer(BatchBytes);
+    FDirectoryEntry Entry;
     for (;;)
     {
         const TSysResult<int64> Got = UnixSystem::GetDents(DirFd, Buffer.data(), Buffer.size());
@@ -51,7 +51,7 @@ TSysResult<std::vector<FDirectoryEntry>> ReadDirectoryEntries(int DirFd)
         }
         if (*Got == 0)
         {
-            return Entries;
+            return true;
         }
         for (int64 Offset = 0; Offset < *Got;)
         {
@@ -63,9 +63,30 @@ TSysResult<std::vector<FDirectoryEntry>> ReadDirectoryEntries(int DirFd)
             {
                 continue;
             }
-            Entries.push_back(FDirectoryEntry{std::string(Name), KindOf(Head.Type)});
+            Entry.Name.assign(Name);
+            Entry.Kind = KindOf(Head.Type);
+            if (!Visit(Entry))
+            {
+                return false;
+            }
         }
     }
+}
+
+TSysResult<std::vector<FDirectoryEntry>> ReadDirectoryEntries(int DirFd)
+{
+    std::vector<FDirectoryEntry> Entries;
+    const TSysResult<bool> Read = VisitDirectoryEntries(DirFd,
+                                                        [&](const FDirectoryEntry& Entry)
+                                                        {
+                                                            Entries.push_back(Entry);
+                                                            return true;
+                                                        });
+    if (!Read)
+    {
+        return Read.Error();
+    }
+    return Entries;
 }
 
 EEntryKind ResolveKind(int DirFd, const FDirectoryEntry& Entry)

@@ -4,6 +4,7 @@
 #include "Unix/SysResult.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,17 @@ struct FDirectoryEntry
     EEntryKind Kind = EEntryKind::Unknown;
 };
 
-// Every entry of an open directory but "." and "..", read with getdents64 in large batches, in the
-// order in which the file system lists them. Reading the whole list before acting on it keeps deletes
-// and renames inside the folder from shifting what the listing returns.
+// Hands each entry of an open directory but "." and ".." to Visit as getdents64 yields them, one large
+// batch at a time, in the order in which the file system lists them, and reads no further once Visit
+// answers false: a question about the first entries of a huge folder costs one batch. True when every
+// entry was visited, false when Visit stopped; the error when a batch cannot be read (the entries of
+// the batches before it have been visited). An entry that Visit adds or removes meanwhile may or may
+// not be seen later.
+TSysResult<bool> VisitDirectoryEntries(int DirFd, const std::function<bool(const FDirectoryEntry&)>& Visit);
+
+// Every entry of an open directory but "." and "..", in the order of VisitDirectoryEntries. Reading
+// the whole list before acting on it keeps deletes and renames inside the folder from shifting what
+// the listing returns.
 TSysResult<std::vector<FDirectoryEntry>> ReadDirectoryEntries(int DirFd);
 
 // The entry's kind, asked of fstatat (links not followed) when the listing did not say.

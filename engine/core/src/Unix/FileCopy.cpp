@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace
@@ -86,13 +87,59 @@ TSysResult<int64> CopyRange(int InFd, int OutFd, int64 Count, bool& bKernel, std
     return Copied + *Rest;
 }
 
-// Where a copy goes: a name in an open folder, and whether an existing file of that name is replaced.
+// Where a copy goes: a name in an open folder, whether an existing file of that name is replaced, and
+// the source's status when the copy must take over its attributes (a move), else null.
 struct FCopyTarget
 {
     int Folder;
     const std::string& Name;
     ERename Mode;
+    const FFileStatus* MovedFrom;
 };
+
+// Gives the finished, still unnamed or temporarily named copy the moved file's attributes, then puts
+// it on the disk. The owner goes first: a change of owner clears the set-ID bits that the mode then
+// sets. A file cannot be given away without the right to (root has it): it stays the mover's then.
+TSysResult<void> TakeOverAttributes(int OutFd, const FCopyTarget& Target)
+{
+    if (Target.MovedFrom == nullptr)
+    {
+        return {};
+    }
+    const FFileStatus& Source = *Target.MovedFrom;
+    [[maybe_unused]] const TSysResult<void> Owned = UnixSystem::ChownFd(OutFd, Source.Owner, Source.Group);
+    if (TSysResult<void> Mode = UnixSystem::ChmodFd(OutFd, Source.Mode & 07777); !Mode)
+    {
+        return Mode;
+    }
+    // Last, since writing into the file would set the write time anew.
+    if (TSysResult<void> Times =
+            UnixSystem::SetTimesFd(OutFd, FClockTime{Source.AccessedSeconds, Source.AccessedNanoseconds},
+                                   FClockTime{Source.ModifiedSeconds, Source.ModifiedNanoseconds});
+        !Times)
+    {
+        return Times;
+    }
+    return UnixSystem::SyncFile(OutFd);
+}
+
+// For a move, the new name on the disk: without it a crash after the source is removed could leave
+// neither file. A name that must not replace anything is taken back when this fails, so that the move
+// leaves things as they were.
+TSysResult<void> SyncPlacedName(const FCopyTarget& Target)
+{
+    if (Target.MovedFrom == nullptr)
+    {
+        return {};
+    }
+    TSysResult<void> Synced = UnixSystem::SyncFile(Target.Folder);
+    if (!Synced && Target.Mode == ERename::NoReplace)
+    {
+        [[maybe_unused]] const TSysResult<void> Removed =
+            UnixSystem::UnlinkAt(Target.Folder, Target.Name.c_str(), 0);
+    }
+    return Synced;
+}
 
 std::string TemporaryName(const std::string& Name)
 {
@@ -158,6 +205,10 @@ TSysResult<void> CopyThroughUnnamedFile(int InFd, const FCopyTarget& Target)
     {
         return Copied;
     }
+    if (TSysResult<void> Attributes = TakeOverAttributes(Out->Get(), Target); !Attributes)
+    {
+        return Attributes;
+    }
     if (Target.Mode == ERename::NoReplace)
     {
         TSysResult<void> Named = NameUnnamedFile(Out->Get(), Target.Folder, Target.Name);
@@ -170,8 +221,9 @@ TSysResult<void> CopyThroughUnnamedFile(int InFd, const FCopyTarget& Target)
         {
             [[maybe_unused]] const TSysResult<void> Removed =
                 UnixSystem::UnlinkAt(Target.Folder, Target.Name.c_str(), 0);
+            return Closed;
         }
-        return Closed;
+        return SyncPlacedName(Target);
     }
     TSysResult<void> Named = FSysError{EEXIST, "linkat"};
     std::string TempName;
@@ -190,7 +242,11 @@ TSysResult<void> CopyThroughUnnamedFile(int InFd, const FCopyTarget& Target)
             UnixSystem::UnlinkAt(Target.Folder, TempName.c_str(), 0);
         return Closed;
     }
-    return PutInPlace(Target, TempName);
+    if (TSysResult<void> Placed = PutInPlace(Target, TempName); !Placed)
+    {
+        return Placed;
+    }
+    return SyncPlacedName(Target);
 }
 
 // Where unnamed files are not supported: the copy is written under a temporary name beside the
@@ -198,18 +254,16 @@ TSysResult<void> CopyThroughUnnamedFile(int InFd, const FCopyTarget& Target)
 TSysResult<void> CopyThroughNamedFile(int InFd, const FCopyTarget& Target)
 {
     std::string TempName;
-    TSysResult<FFileDescriptor> Out = FSysError{EEXIST, "openat"};
-    for (int Attempt = 0; Attempt < 8 && !Out && Out.Errno() == EEXIST; ++Attempt)
-    {
-        TempName = TemporaryName(Target.Name);
-        Out =
-            UnixSystem::OpenAt(Target.Folder, TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY, 0666);
-    }
+    TSysResult<FFileDescriptor> Out = FileCopy::CreateBeside(Target.Folder, Target.Name, 0666, TempName);
     if (!Out)
     {
         return Out.Error();
     }
     TSysResult<void> Result = FileCopy::CopyContents(InFd, Out->Get());
+    if (Result)
+    {
+        Result = TakeOverAttributes(Out->Get(), Target);
+    }
     if (Result)
     {
         Result = UnixSystem::Close(*Out);
@@ -220,7 +274,11 @@ TSysResult<void> CopyThroughNamedFile(int InFd, const FCopyTarget& Target)
             UnixSystem::UnlinkAt(Target.Folder, TempName.c_str(), 0);
         return Result;
     }
-    return PutInPlace(Target, TempName);
+    if (TSysResult<void> Placed = PutInPlace(Target, TempName); !Placed)
+    {
+        return Placed;
+    }
+    return SyncPlacedName(Target);
 }
 } // namespace
 
@@ -284,7 +342,7 @@ TSysResult<FFileDescriptor> CreateBeside(int FolderFd, const std::string& Name, 
     return Out;
 }
 
-TSysResult<void> CopyIntoPlace(int InFd, const std::string& DestNative, ERename Mode)
+TSysResult<void> CopyIntoPlace(int InFd, const std::string& DestNative, ERename Mode, ECopyPurpose Purpose)
 {
     const NativePath::FParentAndName Parts = NativePath::Split(DestNative);
     if (Parts.Name.empty())
@@ -297,7 +355,18 @@ TSysResult<void> CopyIntoPlace(int InFd, const std::string& DestNative, ERename 
     {
         return Folder.Error();
     }
-    const FCopyTarget Target{Folder->Get(), Parts.Name, Mode};
+    // Read before the copy reads the source, which may change its access time.
+    std::optional<FFileStatus> MovedFrom;
+    if (Purpose == ECopyPurpose::Move)
+    {
+        TSysResult<FFileStatus> Source = UnixSystem::StatFd(InFd);
+        if (!Source)
+        {
+            return Source.Error();
+        }
+        MovedFrom = *Source;
+    }
+    const FCopyTarget Target{Folder->Get(), Parts.Name, Mode, MovedFrom ? &*MovedFrom : nullptr};
     TSysResult<void> Copied = CopyThroughUnnamedFile(InFd, Target);
     if (!Copied && (Copied.Errno() == EOPNOTSUPP || Copied.Errno() == EISDIR || Copied.Errno() == ENOLINK))
     {

@@ -98,7 +98,11 @@ TSysResult<void> MoveAcrossFileSystems(const std::string& To, const std::string&
     {
         return Source.Error();
     }
-    if (TSysResult<void> Copied = FileCopy::CopyIntoPlace(Source->Get(), To, Mode); !Copied)
+    // The file arrives as a rename would leave it: its mode, owner and times, and on the disk before
+    // the source goes.
+    if (TSysResult<void> Copied =
+            FileCopy::CopyIntoPlace(Source->Get(), To, Mode, FileCopy::ECopyPurpose::Move);
+        !Copied)
     {
         return Copied;
     }
@@ -109,6 +113,51 @@ TSysResult<void> MoveAcrossFileSystems(const std::string& To, const std::string&
         [[maybe_unused]] const TSysResult<void> Undone = UnixSystem::UnlinkAt(Here, To.c_str(), 0);
     }
     return Removed;
+}
+
+// Whether opening for writing may bring a missing file into being.
+enum class ECreate
+{
+    WhenMissing,
+    Never,
+};
+
+// A regular file opened for writing, or null: see OpenWrite and OpenWriteExisting.
+IFileHandle* OpenForWriting(const TCHAR* Filename, ECreate Create, bool bAppend, bool bAllowRead)
+{
+    std::string Native;
+    if (!NativePath::FromEngine(Filename, Native))
+    {
+        return nullptr;
+    }
+    // Not emptied on open: a file that turns out to be read-only or in use must keep its contents.
+    const int CreateFlag = Create == ECreate::WhenMissing ? O_CREAT : 0;
+    TSysResult<FFileDescriptor> File =
+        UnixSystem::OpenAt(Here, Native.c_str(), O_WRONLY | CreateFlag | O_NONBLOCK | O_NOCTTY, 0666);
+    if (!File)
+    {
+        return nullptr;
+    }
+    const TSysResult<FFileStatus> Status = UnixSystem::StatFd(File->Get());
+    if (!Status || !Status->IsRegular() || Status->IsReadOnly())
+    {
+        return nullptr;
+    }
+    if (!bAllowRead)
+    {
+        // Opening without sharing fails while any other descriptor has the file open, in any process.
+        if (OtherDescriptors::IsOpenElsewhere(File->Get(), *Status))
+        {
+            return nullptr;
+        }
+    }
+    if (!UnixSystem::SetStatusFlags(File->Get(), 0))
+    {
+        return nullptr;
+    }
+    const bool bPositioned = bAppend ? UnixSystem::Seek(File->Get(), 0, SEEK_END).IsOk()
+                                     : UnixSystem::Truncate(File->Get(), 0).IsOk();
+    return bPositioned ? new FUnixFileHandle(std::move(*File)) : nullptr;
 }
 
 TSysResult<void> Rename(const std::string& To, const std::string& From, ERename Mode)
@@ -191,38 +240,12 @@ IFileHandle* FUnixPlatformFile::OpenRead(const TCHAR* Filename, bool /*bAllowWri
 
 IFileHandle* FUnixPlatformFile::OpenWrite(const TCHAR* Filename, bool bAppend, bool bAllowRead)
 {
-    std::string Native;
-    if (!NativePath::FromEngine(Filename, Native))
-    {
-        return nullptr;
-    }
-    // Not emptied on open: a file that turns out to be read-only or in use must keep its contents.
-    TSysResult<FFileDescriptor> File =
-        UnixSystem::OpenAt(Here, Native.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY, 0666);
-    if (!File)
-    {
-        return nullptr;
-    }
-    const TSysResult<FFileStatus> Status = UnixSystem::StatFd(File->Get());
-    if (!Status || !Status->IsRegular() || Status->IsReadOnly())
-    {
-        return nullptr;
-    }
-    if (!bAllowRead)
-    {
-        // Opening without sharing fails while any other descriptor has the file open, in any process.
-        if (OtherDescriptors::IsOpenElsewhere(File->Get(), *Status))
-        {
-            return nullptr;
-        }
-    }
-    if (!UnixSystem::SetStatusFlags(File->Get(), 0))
-    {
-        return nullptr;
-    }
-    const bool bPositioned = bAppend ? UnixSystem::Seek(File->Get(), 0, SEEK_END).IsOk()
-                                     : UnixSystem::Truncate(File->Get(), 0).IsOk();
-    return bPositioned ? new FUnixFileHandle(std::move(*File)) : nullptr;
+    return OpenForWriting(Filename, ECreate::WhenMissing, bAppend, bAllowRead);
+}
+
+IFileHandle* FUnixPlatformFile::OpenWriteExisting(const TCHAR* Filename, bool bAllowRead)
+{
+    return OpenForWriting(Filename, ECreate::Never, /*bAppend=*/true, bAllowRead);
 }
 
 IFileHandle* FUnixPlatformFile::OpenWriteReplacement(const TCHAR* Filename)
@@ -359,30 +382,27 @@ bool FUnixPlatformFile::IterateDirectory(const TCHAR* Directory, FDirectoryVisit
     {
         return true;
     }
-    TSysResult<std::vector<FDirectoryEntry>> Entries = ReadDirectoryEntries(Folder->Get());
-    if (!Entries)
-    {
-        return true;
-    }
     FString Prefix(Directory != nullptr ? Directory : TEXT(""));
     if (NativePath::NeedsSeparator(Directory))
     {
         Prefix.AppendChar(u'/');
     }
-    for (const FDirectoryEntry& Entry : *Entries)
-    {
-        bool bIsDirectory = Entry.Kind == EEntryKind::Directory;
-        if (Entry.Kind == EEntryKind::Symlink || Entry.Kind == EEntryKind::Unknown)
-        {
-            const TSysResult<FFileStatus> Target =
-                UnixSystem::StatAt(Folder->Get(), Entry.Name.c_str(), ESymlinks::Follow);
-            bIsDirectory = Target && Target->IsDirectory();
-        }
-        const FString Path = Prefix + FPaths::FromNativePath(Entry.Name);
-        if (!Visitor.Visit(*Path, bIsDirectory))
-        {
-            return false;
-        }
-    }
-    return true;
+    // Each entry is visited as the reader yields it, so that a visitor that stops early (is the folder
+    // empty?) does not wait for a huge folder to be listed whole. A folder that cannot be listed, or
+    // not to its end, counts as walked.
+    const TSysResult<bool> Walked =
+        VisitDirectoryEntries(Folder->Get(),
+                              [&](const FDirectoryEntry& Entry)
+                              {
+                                  bool bIsDirectory = Entry.Kind == EEntryKind::Directory;
+                                  if (Entry.Kind == EEntryKind::Symlink || Entry.Kind == EEntryKind::Unknown)
+                                  {
+                                      const TSysResult<FFileStatus> Target = UnixSystem::StatAt(
+                                          Folder->Get(), Entry.Name.c_str(), ESymlinks::Follow);
+                                      bIsDirectory = Target && Target->IsDirectory();
+                                  }
+                                  const FString Path = Prefix + FPaths::FromNativePath(Entry.Name);
+                                  return Visitor.Visit(*Path, bIsDirectory);
+                              });
+    return !Walked || *Walked;
 }

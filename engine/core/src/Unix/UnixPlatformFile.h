@@ -17,6 +17,7 @@ public:
 
     IFileHandle* OpenRead(const TCHAR* Filename, bool bAllowWrite) override;
     IFileHandle* OpenWrite(const TCHAR* Filename, bool bAppend, bool bAllowRead) override;
+    IFileHandle* OpenWriteExisting(const TCHAR* Filename, bool bAllowRead) override;
     IFileHandle* OpenWriteReplacement(const TCHAR* Filename) override;
 
     bool DeleteFile(const TCHAR* Filename) override;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,9 +33,13 @@ FFileStatus ToStatus(const struct stat& Info)
     Status.Device = static_cast<uint64>(Info.st_dev);
     Status.Inode = static_cast<uint64>(Info.st_ino);
     Status.Mode = static_cast<uint32>(Info.st_mode);
+    Status.Owner = static_cast<uint32>(Info.st_uid);
+    Status.Group = static_cast<uint32>(Info.st_gid);
     Status.Size = static_cast<int64>(Info.st_size);
     Status.ModifiedSeconds = static_cast<int64>(Info.st_mtim.tv_sec);
     Status.ModifiedNanoseconds = static_cast<int64>(Info.st_mtim.tv_nsec);
+    Status.AccessedSeconds = static_cast<int64>(Info.st_atim.tv_sec);
+    Status.AccessedNanoseconds = static_cast<int64>(Info.st_atim.tv_nsec);
     return Status;
 }
 
@@ -158,6 +163,25 @@ TSysResult<void> AccessAt(int DirFd, const char* Path, int Mode)
     return Done(Retry([&] { return ::faccessat(DirFd, Path, Mode, 0); }), "faccessat");
 }
 
+TSysResult<void> ChmodFd(int Fd, uint32 Mode)
+{
+    return Done(Retry([&] { return ::fchmod(Fd, static_cast<mode_t>(Mode & 07777)); }), "fchmod");
+}
+
+TSysResult<void> ChownFd(int Fd, uint32 Owner, uint32 Group)
+{
+    return Done(Retry([&] { return ::fchown(Fd, static_cast<uid_t>(Owner), static_cast<gid_t>(Group)); }),
+                "fchown");
+}
+
+TSysResult<void> SetTimesFd(int Fd, const FClockTime& Accessed, const FClockTime& Modified)
+{
+    const timespec Times[2] = {
+        {static_cast<time_t>(Accessed.Seconds), static_cast<long>(Accessed.Nanoseconds)},
+        {static_cast<time_t>(Modified.Seconds), static_cast<long>(Modified.Nanoseconds)}};
+    return Done(Retry([&] { return ::futimens(Fd, Times); }), "futimens");
+}
+
 TSysResult<int64> Read(int Fd, void* Buffer, int64 Size)
 {
     return Count(Retry([&] { return ::read(Fd, Buffer, static_cast<size_t>(Size)); }), "read");
@@ -202,6 +226,11 @@ TSysResult<void> Truncate(int Fd, int64 Size)
 TSysResult<void> SyncData(int Fd)
 {
     return Done(Retry([&] { return ::fdatasync(Fd); }), "fdatasync");
+}
+
+TSysResult<void> SyncFile(int Fd)
+{
+    return Done(Retry([&] { return ::fsync(Fd); }), "fsync");
 }
 
 TSysResult<int64> CopyFileRange(int InFd, int OutFd, int64 Size)
@@ -286,6 +315,16 @@ TSysResult<void> ChangeDirectory(const char* Path)
 int GetProcessId()
 {
     return static_cast<int>(::getpid());
+}
+
+TSysResult<FClockTime> ClockGetTime(int ClockId)
+{
+    timespec Time{};
+    if (::clock_gettime(static_cast<clockid_t>(ClockId), &Time) < 0)
+    {
+        return FSysError::FromErrno("clock_gettime");
+    }
+    return FClockTime{static_cast<int64>(Time.tv_sec), static_cast<int64>(Time.tv_nsec)};
 }
 
 TSysResult<void> GetRandom(void* Buffer, size_t Size)

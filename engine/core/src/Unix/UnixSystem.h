@@ -21,16 +21,29 @@ enum class ESymlinks
     DoNotFollow,
 };
 
+// A clock reading or a file time: seconds since the clock's start (1970-01-01 00:00:00 UTC for
+// CLOCK_REALTIME) and the nanoseconds past them.
+struct FClockTime
+{
+    int64 Seconds = 0;
+    int64 Nanoseconds = 0;
+};
+
 // What fstatat reports, in the engine's types.
 struct FFileStatus
 {
     uint64 Device = 0;
     uint64 Inode = 0;
     uint32 Mode = 0;
+    uint32 Owner = 0;
+    uint32 Group = 0;
     int64 Size = 0;
     // Last write, seconds since 1970-01-01 00:00:00 UTC (rounded down) and the nanoseconds past them.
     int64 ModifiedSeconds = 0;
     int64 ModifiedNanoseconds = 0;
+    // Last access, in the same form.
+    int64 AccessedSeconds = 0;
+    int64 AccessedNanoseconds = 0;
 
     bool IsRegular() const;
     bool IsDirectory() const;
@@ -65,6 +78,12 @@ TSysResult<void> MkdirAt(int DirFd, const char* Path, uint32 Mode);
 // Linux changes the mode of a link's target only; a link has no mode of its own.
 TSysResult<void> ChmodAt(int DirFd, const char* Path, uint32 Mode);
 TSysResult<void> AccessAt(int DirFd, const char* Path, int Mode);
+// The permission bits (Mode & 07777) of the open file.
+TSysResult<void> ChmodFd(int Fd, uint32 Mode);
+// The owner and group of the open file; only root may give a file away.
+TSysResult<void> ChownFd(int Fd, uint32 Owner, uint32 Group);
+// The last access and last write times of the open file, as FFileStatus gives them.
+TSysResult<void> SetTimesFd(int Fd, const FClockTime& Accessed, const FClockTime& Modified);
 
 // Reads at most Size bytes; 0 at the end of the file.
 TSysResult<int64> Read(int Fd, void* Buffer, int64 Size);
@@ -73,6 +92,8 @@ TSysResult<int64> Write(int Fd, const void* Buffer, int64 Size);
 TSysResult<int64> Seek(int Fd, int64 Offset, int Whence);
 TSysResult<void> Truncate(int Fd, int64 Size);
 TSysResult<void> SyncData(int Fd);
+// The file's data and its metadata (mode, owner, times), or a folder's entries, on the disk.
+TSysResult<void> SyncFile(int Fd);
 // One kernel-side copy of at most Size bytes from the current offsets; 0 at the end of the input.
 TSysResult<int64> CopyFileRange(int InFd, int OutFd, int64 Size);
 // Raw linux_dirent64 records of the open directory; 0 at its end.
@@ -93,6 +114,8 @@ TSysResult<std::string> GetWorkingDirectory();
 TSysResult<void> ChangeDirectory(const char* Path);
 // The calling process's id; getpid cannot fail.
 int GetProcessId();
+// The time of the clock ClockId (CLOCK_REALTIME, CLOCK_MONOTONIC, ...).
+TSysResult<FClockTime> ClockGetTime(int ClockId);
 // Fills the whole buffer from the kernel's cryptographic generator.
 TSysResult<void> GetRandom(void* Buffer, size_t Size);
 } // namespace UnixSystem
