@@ -1,5 +1,8 @@
 #include "Serialization/JsonWriter.h"
 
+#include <array>
+#include <iterator>
+
 namespace
 {
 bool IsSurrogate(TCHAR Unit)
@@ -16,6 +19,20 @@ bool IsLowSurrogate(TCHAR Unit)
 {
     return Unit >= 0xDC00 && Unit <= 0xDFFF;
 }
+
+// The letter after the backslash of each two-character escape, by code unit; 0 where there is none.
+constexpr std::array<char16_t, 0x5D> ShortEscapes = []
+{
+    std::array<char16_t, 0x5D> Letters{};
+    Letters[u'"'] = u'"';
+    Letters[u'\\'] = u'\\';
+    Letters[u'\b'] = u'b';
+    Letters[u'\t'] = u't';
+    Letters[u'\n'] = u'n';
+    Letters[u'\f'] = u'f';
+    Letters[u'\r'] = u'r';
+    return Letters;
+}();
 
 void AppendUnicodeEscape(FString& Out, TCHAR Unit)
 {
@@ -53,33 +70,15 @@ void JsonWriterPrivate::AppendEscapedStringContent(FString& Out, std::u16string_
             continue;
         }
         FlushRun(Index);
-        switch (Unit)
+        if (const char16_t Letter = Unit < std::size(ShortEscapes) ? ShortEscapes[Unit] : u'\0')
         {
-        case u'"':
-            Out += u"\\\"";
-            break;
-        case u'\\':
-            Out += u"\\\\";
-            break;
-        case u'\b':
-            Out += u"\\b";
-            break;
-        case u'\t':
-            Out += u"\\t";
-            break;
-        case u'\n':
-            Out += u"\\n";
-            break;
-        case u'\f':
-            Out += u"\\f";
-            break;
-        case u'\r':
-            Out += u"\\r";
-            break;
-        default:
-            // Control units and, when asked, lone surrogates.
+            const TCHAR Escape[] = {u'\\', Letter};
+            Out.AppendChars(Escape, 2);
+        }
+        else
+        {
+            // Other control units and, when asked, lone surrogates.
             AppendUnicodeEscape(Out, Unit);
-            break;
         }
     }
     if (RunStart < Text.size())
