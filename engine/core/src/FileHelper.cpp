@@ -4,6 +4,7 @@
 #include "HAL/PlatformFile.h"
 #include "StreamedTextLoad.h"
 #include "TextFileEncoding.h"
+#include "WholeFileOpen.h"
 
 #include <algorithm>
 #include <bit>
@@ -24,13 +25,9 @@ constexpr size_t ReadChunk = 1 << 16;
 bool ReadWholeFile(const TCHAR* Filename, std::vector<uint8>& OutBytes,
                    int64 MaxBytes = FFileHelper::MaxLoadableFileBytes - 1)
 {
-    std::unique_ptr<IFileHandle> File(FPlatformFileManager::Get().GetPlatformFile().OpenRead(Filename));
+    int64 Announced = 0;
+    const std::unique_ptr<IFileHandle> File = OpenWholeFile(Filename, MaxBytes, Announced);
     if (!File)
-    {
-        return false;
-    }
-    const int64 Announced = File->Size();
-    if (Announced < 0 || Announced > MaxBytes)
     {
         return false;
     }

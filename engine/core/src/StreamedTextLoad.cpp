@@ -4,6 +4,7 @@
 #include "HAL/PlatformFile.h"
 #include "Misc/FileHelper.h"
 #include "TextFileEncoding.h"
+#include "WholeFileOpen.h"
 
 #include <algorithm>
 #include <bit>
@@ -124,14 +125,9 @@ size_t StreamedTextLoad::DecodeUtf8Piece(const uint8* Bytes, size_t Count, bool 
 bool StreamedTextLoad::LoadFileToString(FString& Result, const TCHAR* Filename, int64 MaxBytes)
 {
     Result.Empty();
-    std::unique_ptr<IFileHandle> File(FPlatformFileManager::Get().GetPlatformFile().OpenRead(Filename));
+    int64 Announced = 0;
+    const std::unique_ptr<IFileHandle> File = OpenWholeFile(Filename, MaxBytes, Announced);
     if (!File)
-    {
-        return false;
-    }
-    // The size is a hint (files under /proc announce 0): the file is read to its end either way.
-    const int64 Announced = File->Size();
-    if (Announced < 0 || Announced > MaxBytes)
     {
         return false;
     }
