@@ -1,36 +1,22 @@
 #include "TestSupport/ChildProcesses.h"
 
+#include "PollUntil.h"
+#include "TestSupport/TempFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace
 {
-constexpr auto WaitLimit = std::chrono::seconds(10);
-constexpr auto PollStep = std::chrono::milliseconds(5);
-
-std::string ReadWhole(const std::string& Path)
-{
-    std::ifstream In(Path, std::ios::binary);
-    std::ostringstream Text;
-    Text << In.rdbuf();
-    return Text.str();
-}
-} // namespace
-
-namespace
-{
 // State and parent from /proc/<pid>/stat; the command name in parentheses may hold anything.
 bool ReadStat(const std::string& StatPath, char& State, pid_t& Parent)
 {
-    const std::string Text = ReadWhole(StatPath);
+    const std::string Text = ReadBytes(StatPath);
     const size_t Close = Text.rfind(')');
     if (Close == std::string::npos || Close + 4 >= Text.size())
     {
@@ -44,17 +30,13 @@ bool ReadStat(const std::string& StatPath, char& State, pid_t& Parent)
 void WaitUntilEnded(pid_t Pid)
 {
     const std::string StatPath = "/proc/" + std::to_string(Pid) + "/stat";
-    const auto Deadline = std::chrono::steady_clock::now() + WaitLimit;
     char State = 0;
     pid_t Parent = 0;
-    while (ReadStat(StatPath, State, Parent) && State != 'Z' && State != 'X')
+    const bool Ended =
+        PollUntil([&] { return !ReadStat(StatPath, State, Parent) || State == 'Z' || State == 'X'; });
+    if (!Ended)
     {
-        if (std::chrono::steady_clock::now() > Deadline)
-        {
-            ADD_FAILURE() << "process " << Pid << " still runs";
-            return;
-        }
-        std::this_thread::sleep_for(PollStep);
+        ADD_FAILURE() << "process " << Pid << " still runs";
     }
 }
 

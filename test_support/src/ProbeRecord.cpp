@@ -1,31 +1,19 @@
 #include "TestSupport/ProbeRecord.h"
 
+#include "PollUntil.h"
+#include "TestSupport/TempFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 
 namespace
 {
-constexpr auto WaitLimit = std::chrono::seconds(10);
-constexpr auto PollStep = std::chrono::milliseconds(5);
-
-std::string ReadWhole(const std::string& Path)
-{
-    std::ifstream In(Path, std::ios::binary);
-    std::ostringstream Text;
-    Text << In.rdbuf();
-    return Text.str();
-}
-
 // Splits "key <length>\n<bytes>\n" entries.
 std::vector<std::pair<std::string, std::string>> ParseEntries(const std::string& Text)
 {
@@ -68,17 +56,12 @@ void RemoveProbeRecord(const std::string& ProbePath)
 std::optional<FProbeRecord> WaitForProbeRecord(const std::string& ProbePath)
 {
     const std::string RecordPath = ProbePath + ".record";
-    const auto Deadline = std::chrono::steady_clock::now() + WaitLimit;
-    while (!fs::exists(RecordPath))
+    if (!PollUntil([&] { return fs::exists(RecordPath); }))
     {
-        if (std::chrono::steady_clock::now() > Deadline)
-        {
-            return std::nullopt;
-        }
-        std::this_thread::sleep_for(PollStep);
+        return std::nullopt;
     }
     FProbeRecord Record;
-    for (const auto& [Key, Value] : ParseEntries(ReadWhole(RecordPath)))
+    for (const auto& [Key, Value] : ParseEntries(ReadBytes(RecordPath)))
     {
         if (Key == "pid")
             Record.Pid = std::stoi(Value);

@@ -1,6 +1,7 @@
 #include "TestSupport/RegistryExpectations.h"
 
 #include "Containers/StringConv.h"
+#include "Modules/ModuleManager.h"
 #include "UObject/Class.h"
 #include "UObject/FlagNames.h"
 #include "UObject/Package.h"
@@ -196,4 +197,16 @@ void ExpectPackageMatches(const FExpectedPackage& Expected)
         ExpectSameLines(LiveClass(*Live), ExpectedClass(Class));
         ExpectNativeTable(*Live);
     }
+}
+
+void ExpectDefaultStaticModule(const TCHAR* ModuleName)
+{
+    FModuleManager& Manager = FModuleManager::Get();
+    const FString Name(ModuleName);
+    EXPECT_TRUE(Manager.GetRegisteredModuleNames().Contains(Name)) << Utf8(ModuleName);
+    IModuleInterface* Module = Manager.LoadModule(Name);
+    ASSERT_NE(Module, nullptr) << Utf8(ModuleName);
+    EXPECT_NE(dynamic_cast<FDefaultModuleImpl*>(Module), nullptr);
+    EXPECT_FALSE(Module->IsGameModule());
+    EXPECT_NE(Manager.GetPrimaryGameModuleName(), Name);
 }

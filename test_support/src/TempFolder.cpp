@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -57,4 +58,14 @@ FString FTempFolder::Write(const std::string& Relative, std::string_view Bytes,
         fs::permissions(File, fs::perms(*Mode));
     }
     return FPaths::FromNativePath(File.string());
+}
+
+std::string ReadBytes(const fs::path& Path)
+{
+    // Copied through the stream buffer, which turns a failed read into an empty or short result: a
+    // file under /proc fails its read once its process is gone.
+    std::ifstream In(Path, std::ios::binary);
+    std::ostringstream Out;
+    Out << In.rdbuf();
+    return Out.str();
 }

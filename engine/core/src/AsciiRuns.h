@@ -14,6 +14,18 @@
 // how many it copied; the caller decodes what follows by the full rules.
 namespace AsciiRuns
 {
+#if defined(__SSE2__)
+// Loads 16 code units, the first 8 into Low and the rest into Next; true when all are below 0x80.
+inline bool LoadAsciiBlock(const TCHAR* In, __m128i& Low, __m128i& Next)
+{
+    const __m128i High = _mm_set1_epi16(static_cast<short>(0xFF80));
+    Low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In));
+    Next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + 8));
+    const __m128i Above = _mm_and_si128(_mm_or_si128(Low, Next), High);
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(Above, _mm_setzero_si128())) == 0xFFFF;
+}
+#endif
+
 // Bytes below 0x80 become the code units of the same value.
 inline size_t Widen(const uint8* In, size_t Count, TCHAR* Out)
 {
@@ -58,14 +70,11 @@ inline size_t Narrow(const TCHAR* In, size_t Count, char* Out)
 {
     size_t Pos = 0;
 #if defined(__SSE2__)
-    const __m128i High = _mm_set1_epi16(static_cast<short>(0xFF80));
-    const __m128i Zero = _mm_setzero_si128();
+    __m128i Low;
+    __m128i Next;
     for (; Pos + 16 <= Count; Pos += 16)
     {
-        const __m128i Low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + Pos));
-        const __m128i Next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + Pos + 8));
-        const __m128i Above = _mm_and_si128(_mm_or_si128(Low, Next), High);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(Above, Zero)) != 0xFFFF)
+        if (!LoadAsciiBlock(In + Pos, Low, Next))
         {
             break;
         }
@@ -93,19 +102,17 @@ inline size_t Narrow(const TCHAR* In, size_t Count, char* Out)
     }
     return Pos;
 }
+
 // How many code units from the start are below 0x80, without copying them.
 inline size_t Span(const TCHAR* In, size_t Count)
 {
     size_t Pos = 0;
 #if defined(__SSE2__)
-    const __m128i High = _mm_set1_epi16(static_cast<short>(0xFF80));
-    const __m128i Zero = _mm_setzero_si128();
+    __m128i Low;
+    __m128i Next;
     for (; Pos + 16 <= Count; Pos += 16)
     {
-        const __m128i Low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + Pos));
-        const __m128i Next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + Pos + 8));
-        const __m128i Above = _mm_and_si128(_mm_or_si128(Low, Next), High);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(Above, Zero)) != 0xFFFF)
+        if (!LoadAsciiBlock(In + Pos, Low, Next))
         {
             break;
         }

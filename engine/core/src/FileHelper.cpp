@@ -3,6 +3,8 @@
 #include "Containers/StringConv.h"
 #include "HAL/PlatformFile.h"
 #include "StreamedTextLoad.h"
+#include "TextFileEncoding.h"
+#include "WholeFileOpen.h"
 
 #include <algorithm>
 #include <bit>
@@ -23,13 +25,9 @@ constexpr size_t ReadChunk = 1 << 16;
 bool ReadWholeFile(const TCHAR* Filename, std::vector<uint8>& OutBytes,
                    int64 MaxBytes = FFileHelper::MaxLoadableFileBytes - 1)
 {
-    std::unique_ptr<IFileHandle> File(FPlatformFileManager::Get().GetPlatformFile().OpenRead(Filename));
+    int64 Announced = 0;
+    const std::unique_ptr<IFileHandle> File = OpenWholeFile(Filename, MaxBytes, Announced);
     if (!File)
-    {
-        return false;
-    }
-    const int64 Announced = File->Size();
-    if (Announced < 0 || Announced > MaxBytes)
     {
         return false;
     }
@@ -68,31 +66,6 @@ bool ReadWholeFile(const TCHAR* Filename, std::vector<uint8>& OutBytes,
     return true;
 }
 
-enum class EEncoding
-{
-    Utf8,
-    Utf16LE,
-    Utf16BE,
-};
-
-// A byte-order mark makes UTF-16 only when every following byte pairs up; otherwise the bytes are
-// UTF-8 and the mark's bytes decode as ill-formed.
-EEncoding DetectEncoding(const uint8* Bytes, int64 Count)
-{
-    if (Count >= 2 && Count % 2 == 0)
-    {
-        if (Bytes[0] == 0xFF && Bytes[1] == 0xFE)
-        {
-            return EEncoding::Utf16LE;
-        }
-        if (Bytes[0] == 0xFE && Bytes[1] == 0xFF)
-        {
-            return EEncoding::Utf16BE;
-        }
-    }
-    return EEncoding::Utf8;
-}
-
 FString DecodeUtf16(const uint8* Bytes, int64 Count, bool bLittleEndian, bool bStopAtNul)
 {
     // The units after the mark, allocated once; in the host's own byte order they are copied whole.
@@ -122,22 +95,15 @@ FString DecodeUtf16(const uint8* Bytes, int64 Count, bool bLittleEndian, bool bS
 
 FString Decode(const uint8* Bytes, int64 Count, bool bStopAtNul)
 {
-    switch (DetectEncoding(Bytes, Count))
+    using namespace TextFileEncoding;
+    const size_t Size = static_cast<size_t>(Count);
+    const EUtf16Mark Mark = Utf16MarkAt(Bytes, Size);
+    if (Mark != EUtf16Mark::None && IsUtf16Length(Size))
     {
-    case EEncoding::Utf16LE:
-        return DecodeUtf16(Bytes, Count, true, bStopAtNul);
-    case EEncoding::Utf16BE:
-        return DecodeUtf16(Bytes, Count, false, bStopAtNul);
-    case EEncoding::Utf8:
-        break;
+        return DecodeUtf16(Bytes, Count, Mark == EUtf16Mark::LittleEndian, bStopAtNul);
     }
-    int64 Skip = 0;
-    if (Count >= 3 && Bytes[0] == 0xEF && Bytes[1] == 0xBB && Bytes[2] == 0xBF)
-    {
-        Skip = 3;
-    }
-    return StringConv::FromUtf8(
-        std::string_view(reinterpret_cast<const char*>(Bytes) + Skip, static_cast<size_t>(Count - Skip)));
+    const size_t Skip = Utf8MarkLength(Bytes, Size);
+    return StringConv::FromUtf8(std::string_view(reinterpret_cast<const char*>(Bytes) + Skip, Size - Skip));
 }
 
 // Lines end at CR, LF or CR LF. A line end closes its line, so text that ends in one has no empty

@@ -3,6 +3,8 @@
 #include "Containers/StringConv.h"
 #include "HAL/PlatformFile.h"
 #include "Misc/FileHelper.h"
+#include "TextFileEncoding.h"
+#include "WholeFileOpen.h"
 
 #include <algorithm>
 #include <bit>
@@ -21,11 +23,6 @@ constexpr size_t MaxCarried = 4;
 bool IsContinuation(uint8 Byte)
 {
     return (Byte & 0xC0) == 0x80;
-}
-
-bool StartsWithUtf16Mark(const uint8* Bytes, size_t Count)
-{
-    return Count >= 2 && ((Bytes[0] == 0xFF && Bytes[1] == 0xFE) || (Bytes[0] == 0xFE && Bytes[1] == 0xFF));
 }
 
 // Reads until Buffer holds Count bytes or the file ends; the bytes read, or -1 when reading failed.
@@ -54,7 +51,8 @@ int64 ReadUpTo(IFileHandle& File, uint8* Buffer, size_t Count)
 bool LoadUtf16(FString& Result, IFileHandle& File, const uint8* First, size_t FirstCount, int64 Announced,
                int64 MaxBytes)
 {
-    const bool bLittleEndian = First[0] == 0xFF;
+    const bool bLittleEndian =
+        TextFileEncoding::Utf16MarkAt(First, FirstCount) == TextFileEncoding::EUtf16Mark::LittleEndian;
     size_t Filled = FirstCount - 2;
     std::u16string Units(std::max(static_cast<size_t>(Announced) / 2, Filled / 2 + 1), u'\0');
     std::memcpy(Units.data(), First + 2, Filled);
@@ -80,7 +78,7 @@ bool LoadUtf16(FString& Result, IFileHandle& File, const uint8* First, size_t Fi
             break;
         }
     }
-    if (Filled % 2 != 0)
+    if (!TextFileEncoding::IsUtf16Length(Filled))
     {
         std::vector<uint8> Bytes(First, First + 2);
         const uint8* Raw = reinterpret_cast<const uint8*>(Units.data());
@@ -127,14 +125,9 @@ size_t StreamedTextLoad::DecodeUtf8Piece(const uint8* Bytes, size_t Count, bool 
 bool StreamedTextLoad::LoadFileToString(FString& Result, const TCHAR* Filename, int64 MaxBytes)
 {
     Result.Empty();
-    std::unique_ptr<IFileHandle> File(FPlatformFileManager::Get().GetPlatformFile().OpenRead(Filename));
+    int64 Announced = 0;
+    const std::unique_ptr<IFileHandle> File = OpenWholeFile(Filename, MaxBytes, Announced);
     if (!File)
-    {
-        return false;
-    }
-    // The size is a hint (files under /proc announce 0): the file is read to its end either way.
-    const int64 Announced = File->Size();
-    if (Announced < 0 || Announced > MaxBytes)
     {
         return false;
     }
@@ -144,16 +137,13 @@ bool StreamedTextLoad::LoadFileToString(FString& Result, const TCHAR* Filename, 
     {
         return false;
     }
-    if (StartsWithUtf16Mark(Buffer.get(), static_cast<size_t>(Got)))
+    if (TextFileEncoding::Utf16MarkAt(Buffer.get(), static_cast<size_t>(Got)) !=
+        TextFileEncoding::EUtf16Mark::None)
     {
         return LoadUtf16(Result, *File, Buffer.get(), static_cast<size_t>(Got), Announced, MaxBytes);
     }
     // UTF-8, whatever the length: a leading mark is dropped.
-    size_t Skip = 0;
-    if (Got >= 3 && Buffer[0] == 0xEF && Buffer[1] == 0xBB && Buffer[2] == 0xBF)
-    {
-        Skip = 3;
-    }
+    const size_t Skip = TextFileEncoding::Utf8MarkLength(Buffer.get(), static_cast<size_t>(Got));
     std::u16string Text;
     // One unit per byte at most; pages of the reservation that the text never reaches are never used.
     Text.reserve(static_cast<size_t>(Announced));

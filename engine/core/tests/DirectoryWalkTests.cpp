@@ -19,11 +19,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-IPlatformFile& PlatformFile()
-{
-    return FPlatformFileManager::Get().GetPlatformFile();
-}
-
 TArray<FString> Sorted(TArray<FString> Paths)
 {
     std::sort(Paths.begin(), Paths.end());

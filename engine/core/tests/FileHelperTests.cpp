@@ -32,6 +32,17 @@ FString S(const TCHAR* Text)
 {
     return FString(Text);
 }
+
+// Both loaders refuse the path and leave their result empty, whatever it held before.
+void ExpectBothLoadsRefuse(const FString& Path)
+{
+    FString Text(TEXT("stale"));
+    EXPECT_FALSE(FFileHelper::LoadFileToString(Text, *Path));
+    EXPECT_TRUE(Text.IsEmpty());
+    TArray<FString> Lines{S(TEXT("stale"))};
+    EXPECT_FALSE(FFileHelper::LoadFileToStringArray(Lines, *Path));
+    EXPECT_TRUE(Lines.IsEmpty());
+}
 } // namespace
 
 TEST(FFileHelperTest, LoadFileToStringDecodingTable)
@@ -131,12 +142,7 @@ TEST(FFileHelperTest, LoadersFailOnWhatIsNoReadableFile)
     for (const FString& Path : Cases)
     {
         SCOPED_TRACE(testing::PrintToString(Path));
-        FString Text(TEXT("stale"));
-        EXPECT_FALSE(FFileHelper::LoadFileToString(Text, *Path));
-        EXPECT_TRUE(Text.IsEmpty());
-        TArray<FString> Lines{S(TEXT("stale"))};
-        EXPECT_FALSE(FFileHelper::LoadFileToStringArray(Lines, *Path));
-        EXPECT_TRUE(Lines.IsEmpty());
+        ExpectBothLoadsRefuse(Path);
     }
     FString Text;
     EXPECT_FALSE(FFileHelper::LoadFileToString(Text, nullptr));
@@ -148,12 +154,7 @@ TEST(FFileHelperTest, RefusesFilesOfTwoGibibytesOrMore)
     const FString Path = Dir.Write("huge", "");
     // A sparse file: its size counts, not the space it takes.
     ASSERT_EQ(::truncate(Dir.Native("huge").c_str(), off_t(1) << 31), 0);
-    FString Text(TEXT("stale"));
-    EXPECT_FALSE(FFileHelper::LoadFileToString(Text, *Path));
-    EXPECT_TRUE(Text.IsEmpty());
-    TArray<FString> Lines{S(TEXT("stale"))};
-    EXPECT_FALSE(FFileHelper::LoadFileToStringArray(Lines, *Path));
-    EXPECT_TRUE(Lines.IsEmpty());
+    ExpectBothLoadsRefuse(Path);
 }
 
 TEST(FFileHelperTest, ReadsPastTheAnnouncedSize)

@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,14 +16,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string ReadBytes(const fs::path& Path)
-{
-    std::ifstream In(Path, std::ios::binary);
-    std::ostringstream Out;
-    Out << In.rdbuf();
-    return Out.str();
-}
-
 // Renames fail the first FailuresLeft tries (all of them for -1), as for a file that is busy.
 class FFlakyRenames final : public FForwardingPlatformFile
 {

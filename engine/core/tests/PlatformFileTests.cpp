@@ -13,26 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace
 {
-IPlatformFile& PlatformFile()
-{
-    return FPlatformFileManager::Get().GetPlatformFile();
-}
-
-std::string ReadBytes(const fs::path& Path)
-{
-    std::ifstream In(Path, std::ios::binary);
-    std::ostringstream Out;
-    Out << In.rdbuf();
-    return Out.str();
-}
-
 void SetModified(const fs::path& Path, time_t Seconds, long Nanoseconds)
 {
     const timespec Times[2] = {{Seconds, Nanoseconds}, {Seconds, Nanoseconds}};

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,14 +22,6 @@ using namespace std::string_literals;
 
 namespace
 {
-std::string ReadBytes(const fs::path& Path)
-{
-    std::ifstream In(Path, std::ios::binary);
-    std::ostringstream Out;
-    Out << In.rdbuf();
-    return Out.str();
-}
-
 std::string Bytes(const std::vector<uint8>& Encoded)
 {
     return std::string(Encoded.begin(), Encoded.end());

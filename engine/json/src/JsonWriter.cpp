@@ -1,75 +1,13 @@
 #include "Json/JsonWriter.h"
 
+#include "Serialization/JsonWriter.h"
+
 namespace
 {
-bool IsHighSurrogate(TCHAR Char)
-{
-    return Char >= 0xD800 && Char <= 0xDBFF;
-}
-
-bool IsLowSurrogate(TCHAR Char)
-{
-    return Char >= 0xDC00 && Char <= 0xDFFF;
-}
-
-void AppendUnicodeEscape(FString& Out, TCHAR Char)
-{
-    static constexpr char16_t Hex[] = u"0123456789abcdef";
-    const TCHAR Escape[] = {
-        u'\\',          u'u', Hex[(Char >> 12) & 0xF], Hex[(Char >> 8) & 0xF], Hex[(Char >> 4) & 0xF],
-        Hex[Char & 0xF]};
-    Out.AppendChars(Escape, 6);
-}
-
 void AppendQuoted(FString& Out, std::u16string_view Text)
 {
     Out.AppendChar(u'"');
-    for (size_t Index = 0; Index < Text.size(); ++Index)
-    {
-        const TCHAR Char = Text[Index];
-        switch (Char)
-        {
-        case u'"':
-            Out += u"\\\"";
-            break;
-        case u'\\':
-            Out += u"\\\\";
-            break;
-        case u'\b':
-            Out += u"\\b";
-            break;
-        case u'\f':
-            Out += u"\\f";
-            break;
-        case u'\n':
-            Out += u"\\n";
-            break;
-        case u'\r':
-            Out += u"\\r";
-            break;
-        case u'\t':
-            Out += u"\\t";
-            break;
-        default:
-            if (Char < 0x20)
-            {
-                AppendUnicodeEscape(Out, Char);
-            }
-            else if (IsHighSurrogate(Char) && Index + 1 < Text.size() && IsLowSurrogate(Text[Index + 1]))
-            {
-                Out.AppendChar(Char);
-                Out.AppendChar(Text[++Index]);
-            }
-            else if (IsHighSurrogate(Char) || IsLowSurrogate(Char))
-            {
-                AppendUnicodeEscape(Out, Char);
-            }
-            else
-            {
-                Out.AppendChar(Char);
-            }
-        }
-    }
+    JsonWriterPrivate::AppendEscapedStringContent(Out, Text, JsonWriterPrivate::ELoneSurrogates::Escape);
     Out.AppendChar(u'"');
 }
 

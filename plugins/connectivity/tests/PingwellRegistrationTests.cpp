@@ -1,4 +1,3 @@
-#include "Modules/ModuleManager.h"
 #include "PingwellBPLibrary.h"
 #include "PingwellTestReceiver.h"
 #include "TestSupport/GameThread.h"
@@ -39,11 +38,7 @@ const FExpectedPackage Pingwell{
 
 TEST(PingwellRegistrationTest, ModuleIsRegisteredWithTheDefaultModuleObject)
 {
-    EXPECT_TRUE(FModuleManager::Get().GetRegisteredModuleNames().Contains(FString(TEXT("Pingwell"))));
-    IModuleInterface* Module = FModuleManager::Get().LoadModule(FString(TEXT("Pingwell")));
-    ASSERT_NE(Module, nullptr);
-    EXPECT_NE(dynamic_cast<FDefaultModuleImpl*>(Module), nullptr);
-    EXPECT_FALSE(Module->IsGameModule());
+    ExpectDefaultStaticModule(TEXT("Pingwell"));
 }
 
 TEST(PingwellRegistrationTest, PackageHoldsTheCallbackSignatureAndTheLibraryAsListed)

@@ -4,19 +4,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 std::string CairnboxFileTest::File(const std::string& Relative, const std::string& Contents,
                                    unsigned Mode) const
 {
-    const std::string Full = Path(Relative);
-    fs::create_directories(fs::path(Full).parent_path());
-    std::ofstream(Full, std::ios::binary | std::ios::trunc) << Contents;
-    ::chmod(Full.c_str(), Mode);
-    return Full;
+    Temp.Write(Relative, Contents, Mode);
+    return Path(Relative);
 }
 
 std::string CairnboxFileTest::Folder(const std::string& Relative) const
@@ -30,14 +25,6 @@ std::string CairnboxFileTest::Link(const std::string& Relative, const std::strin
     fs::create_directories(fs::path(Full).parent_path());
     fs::create_symlink(Target, Full);
     return Full;
-}
-
-std::string CairnboxFileTest::Contents(const std::string& FullPath)
-{
-    std::ifstream In(FullPath, std::ios::binary);
-    std::ostringstream Out;
-    Out << In.rdbuf();
-    return Out.str();
 }
 
 bool CairnboxFileTest::Exists(const std::string& FullPath)

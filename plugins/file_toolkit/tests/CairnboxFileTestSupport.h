@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-// A temporary folder per test with the helpers that build and read back what the operations touch.
+// A temporary folder per test with the helpers that build and read back what the operations touch
+// (the bytes of a file come back through the shared ReadBytes).
 class CairnboxFileTest : public testing::Test
 {
 protected:
@@ -24,7 +25,6 @@ protected:
     std::string Link(const std::string& Relative, const std::string& Target) const;
     std::string Path(const std::string& Relative) const { return Temp.Root() + "/" + Relative; }
 
-    static std::string Contents(const std::string& FullPath);
     static bool Exists(const std::string& FullPath); // without following a final link
     static bool IsReadOnlyMode(const std::string& FullPath);
     // Every entry below FullPath (relative, sorted), links not followed.

@@ -1,6 +1,5 @@
 #include "CairnboxBPLibrary.h"
 #include "CairnboxDelegates.h"
-#include "Modules/ModuleManager.h"
 #include "RunFileWithOptionsAsyncAction.h"
 #include "TestSupport/RegistryExpectations.h"
 #include "UObject/BaseStructures.h"
@@ -8,8 +7,6 @@
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 namespace
 {
@@ -119,14 +116,7 @@ protected:
 
 TEST_F(CairnboxRegistryTest, ModuleIsRegisteredWithTheDefaultModuleObject)
 {
-    FModuleManager& Manager = FModuleManager::Get();
-    const TArray<FString> Registered = Manager.GetRegisteredModuleNames();
-    EXPECT_NE(std::find(Registered.begin(), Registered.end(), Name(TEXT("Cairnbox"))), Registered.end());
-    IModuleInterface* Module = Manager.LoadModule(Name(TEXT("Cairnbox")));
-    ASSERT_NE(Module, nullptr);
-    EXPECT_NE(dynamic_cast<FDefaultModuleImpl*>(Module), nullptr);
-    EXPECT_FALSE(Module->IsGameModule());
-    EXPECT_NE(Manager.GetPrimaryGameModuleName(), Name(TEXT("Cairnbox")));
+    ExpectDefaultStaticModule(TEXT("Cairnbox"));
 }
 
 TEST_F(CairnboxRegistryTest, PackageHoldsItsSignaturesAndClassesAsListed)

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 using namespace std::string_literals;
 
@@ -35,14 +34,6 @@ FStringMap MapOf(std::initializer_list<std::pair<FString, FString>> Entries)
         Map.Add(Key, Value);
     }
     return Map;
-}
-
-std::string ReadBytes(const std::string& Path)
-{
-    std::ifstream In(Path, std::ios::binary);
-    std::ostringstream Out;
-    Out << In.rdbuf();
-    return Out.str();
 }
 
 // The project's strict JSON reader over what ReadFileContent gives back: the members, in file order.

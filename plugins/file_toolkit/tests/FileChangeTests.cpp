@@ -71,12 +71,12 @@ TEST_F(FileChangeTest, CopyMakesMissingFoldersAndReplacesAWritableFile)
         SCOPED_TRACE(Route.Name);
         const std::string Deep = Path(std::string(Route.Name) + "/a/b/copy.txt");
         EXPECT_TRUE(Route.Call(Text(Source), Text(Deep)));
-        EXPECT_EQ(Contents(Deep), "new contents");
+        EXPECT_EQ(ReadBytes(Deep), "new contents");
 
         const std::string Existing = File(std::string(Route.Name) + "-old.txt", "old and longer contents");
         EXPECT_TRUE(Route.Call(Text(Source), Text(Existing)));
-        EXPECT_EQ(Contents(Existing), "new contents");
-        EXPECT_EQ(Contents(Source), "new contents");
+        EXPECT_EQ(ReadBytes(Existing), "new contents");
+        EXPECT_EQ(ReadBytes(Source), "new contents");
     }
     // Nothing but the copies is left beside them: no temporary file stays behind.
     EXPECT_EQ(Entries(Path("direct")), (std::vector<std::string>{"a", "a/b", "a/b/copy.txt"}));
@@ -90,7 +90,7 @@ TEST_F(FileChangeTest, CopyNeverReplacesAReadOnlyFileAndKeepsItsFolder)
     {
         SCOPED_TRACE(Route.Name);
         EXPECT_FALSE(Route.Call(Text(Source), Text(Locked)));
-        EXPECT_EQ(Contents(Locked), "precious");
+        EXPECT_EQ(ReadBytes(Locked), "precious");
         EXPECT_TRUE(IsReadOnlyMode(Locked));
         EXPECT_EQ(Entries(Path("dest")), std::vector<std::string>{"locked.txt"});
     }
@@ -104,7 +104,7 @@ TEST_F(FileChangeTest, ACopyOfAReadOnlyFileIsWritableAndTheSourceStaysAsItWas)
         SCOPED_TRACE(Route.Name);
         const std::string Dest = Path(std::string(Route.Name) + ".txt");
         EXPECT_TRUE(Route.Call(Text(Source), Text(Dest)));
-        EXPECT_EQ(Contents(Dest), "contents");
+        EXPECT_EQ(ReadBytes(Dest), "contents");
         EXPECT_FALSE(IsReadOnlyMode(Dest));
         EXPECT_TRUE(IsReadOnlyMode(Source));
     }
@@ -129,7 +129,7 @@ TEST_F(FileChangeTest, WithoutASourceFileNothingIsCreatedMovedOrDeleted)
         }
     }
     EXPECT_FALSE(Exists(Path("new")));
-    EXPECT_EQ(Contents(Existing), "keep");
+    EXPECT_EQ(ReadBytes(Existing), "keep");
     EXPECT_TRUE(Sleeper.Waits.empty());
 }
 
@@ -156,7 +156,7 @@ TEST_F(FileChangeTest, AFileIsNeverCopiedOrMovedOntoItselfByAnySpelling)
             {
                 SCOPED_TRACE(std::string(Why) + " " + Routes[Route].Name);
                 EXPECT_FALSE(Routes[Route].Call(Text(Full), Text(Dest)));
-                EXPECT_EQ(Contents(Full), "my progress");
+                EXPECT_EQ(ReadBytes(Full), "my progress");
             }
         }
     }
@@ -173,13 +173,13 @@ TEST_F(FileChangeTest, MoveMakesMissingFoldersAndReplacesAWritableFile)
         const std::string Source = File(std::string(Route.Name) + "-source.txt", "moved");
         const std::string Deep = Path(std::string(Route.Name) + "/x/y/moved.txt");
         EXPECT_TRUE(Route.Call(Text(Source), Text(Deep)));
-        EXPECT_EQ(Contents(Deep), "moved");
+        EXPECT_EQ(ReadBytes(Deep), "moved");
         EXPECT_FALSE(Exists(Source));
 
         const std::string Again = File(std::string(Route.Name) + "-again.txt", "newer");
         const std::string Existing = File(std::string(Route.Name) + "-existing.txt", "older");
         EXPECT_TRUE(Route.Call(Text(Again), Text(Existing)));
-        EXPECT_EQ(Contents(Existing), "newer");
+        EXPECT_EQ(ReadBytes(Existing), "newer");
         EXPECT_FALSE(Exists(Again));
     }
     EXPECT_TRUE(Sleeper.Waits.empty());
@@ -195,8 +195,8 @@ TEST_F(FileChangeTest, MoveOntoAReadOnlyFileWaitsOnceThenKeepsBoth)
         const std::string Source = File("source.txt", "intruder");
         EXPECT_FALSE(Route.Call(Text(Source), Text(Locked)));
         EXPECT_EQ(Sleeper.Waits, std::vector<double>{0.5});
-        EXPECT_EQ(Contents(Locked), "precious");
-        EXPECT_EQ(Contents(Source), "intruder");
+        EXPECT_EQ(ReadBytes(Locked), "precious");
+        EXPECT_EQ(ReadBytes(Source), "intruder");
     }
 }
 
@@ -213,7 +213,7 @@ TEST_F(FileChangeTest, ARenameThatKeepsFailingIsTriedTenMoreTimesHalfASecondApar
         EXPECT_FALSE(Route.Call(Text(Source), Text(Path("free.txt"))));
         EXPECT_EQ(Failing.Tries, 11);
         EXPECT_EQ(Sleeper.Waits, std::vector<double>(10, 0.5));
-        EXPECT_EQ(Contents(Source), "busy");
+        EXPECT_EQ(ReadBytes(Source), "busy");
         EXPECT_FALSE(Exists(Path("free.txt")));
     }
 }
@@ -229,7 +229,7 @@ TEST_F(FileChangeTest, AFolderInTheWayFailsEveryTryAndStaysWhole)
         Sleeper.Waits.clear();
         EXPECT_FALSE(Route.Call(Text(Source), Text(InTheWay)));
         EXPECT_EQ(Sleeper.Waits, std::vector<double>(10, 0.5));
-        EXPECT_EQ(Contents(Source), "data");
+        EXPECT_EQ(ReadBytes(Source), "data");
         EXPECT_EQ(Entries(InTheWay), std::vector<std::string>{"inside.txt"});
     }
 }
@@ -260,7 +260,7 @@ TEST_F(FileChangeTest, MoveToAnotherFileSystemCopiesThenRemovesTheSourceKeepingI
             EXPECT_EQ(Moved.st_mode & 07777, 0750u);
             EXPECT_EQ(Moved.st_mtim.tv_sec, Times[1].tv_sec);
             EXPECT_EQ(Moved.st_mtim.tv_nsec, Times[1].tv_nsec);
-            EXPECT_EQ(Contents(To), "across volumes");
+            EXPECT_EQ(ReadBytes(To), "across volumes");
             EXPECT_FALSE(Exists(From));
         }
     }
@@ -296,7 +296,7 @@ TEST_F(FileChangeTest, DeleteFileXRemovesAWritableFileOnly)
             EXPECT_EQ(Exists(Case.Path), bExisted && !Case.bDeleted);
         }
     }
-    EXPECT_EQ(Contents(Target), "target");
+    EXPECT_EQ(ReadBytes(Target), "target");
 }
 
 TEST_F(FileChangeTest, DeleteDirectoryRemovesATreeWithReadOnlyFilesAtEveryDepth)
@@ -339,7 +339,7 @@ TEST_F(FileChangeTest, DeleteDirectoryNeverLeavesTheTreeThroughALink)
         EXPECT_FALSE(Exists(Root));
     }
     EXPECT_EQ(Entries(Path("outside")), (std::vector<std::string>{"file.txt", "folder", "folder/inner.txt"}));
-    EXPECT_EQ(Contents(OutsideFile), "keep me");
+    EXPECT_EQ(ReadBytes(OutsideFile), "keep me");
 }
 
 TEST_F(FileChangeTest, DeleteDirectoryOfALinkRemovesTheLinkAndNotWhatItNames)

@@ -5,18 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
 namespace
 {
-std::string ReadBytes(const fs::path& Path)
-{
-    std::ifstream In(Path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
-
 // Python's own JSON parser reads the file as a reader elsewhere would: ASCII, or UTF-16 after its
 // byte-order mark. It prints the members as a JSON list of [name, value] pairs in file order (ASCII
 // escapes only), or fails.

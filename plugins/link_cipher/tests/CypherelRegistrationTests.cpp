@@ -1,5 +1,4 @@
 #include "CypherelBPLibrary.h"
-#include "Modules/ModuleManager.h"
 #include "TestSupport/RegistryExpectations.h"
 #include "TimedKey.h"
 #include "UObject/Package.h"
@@ -55,11 +54,7 @@ const FExpectedPackage Cypherel{
 
 TEST(CypherelRegistrationTest, ModuleIsRegisteredWithTheDefaultModuleObject)
 {
-    EXPECT_TRUE(FModuleManager::Get().GetRegisteredModuleNames().Contains(FString(TEXT("Cypherel"))));
-    IModuleInterface* Module = FModuleManager::Get().LoadModule(FString(TEXT("Cypherel")));
-    ASSERT_NE(Module, nullptr);
-    EXPECT_NE(dynamic_cast<FDefaultModuleImpl*>(Module), nullptr);
-    EXPECT_FALSE(Module->IsGameModule());
+    ExpectDefaultStaticModule(TEXT("Cypherel"));
 }
 
 TEST(CypherelRegistrationTest, PackageHoldsTheSignatureTheStructureAndTheLibraryAsListed)

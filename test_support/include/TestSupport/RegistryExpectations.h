@@ -53,6 +53,10 @@ struct FExpectedPackage
 // class reachable through the class's native table.
 void ExpectPackageMatches(const FExpectedPackage& Expected);
 
+// A plugin module as the module manager must know it: its name registered, loading it gives the
+// engine's default module object, and it is neither a game module nor the primary one.
+void ExpectDefaultStaticModule(const TCHAR* ModuleName);
+
 // Shorthands for the rows.
 namespace RegistryRows
 {

@@ -36,3 +36,7 @@ public:
 private:
     std::string RootPath;
 };
+
+// The whole file's bytes as they stand on disk; empty when it cannot be opened, and as far as it
+// could be read when a read fails.
+std::string ReadBytes(const std::filesystem::path& Path);

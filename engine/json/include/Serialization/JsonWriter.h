@@ -21,8 +21,18 @@
 //
 namespace JsonWriterPrivate
 {
+// What becomes of a surrogate that is not half of a pair: kept as it is (this writer), or written as
+// \u with four lower-case hexadecimal digits so the text converts to UTF-8 without loss (the compact
+// writer). A whole pair is kept either way.
+enum class ELoneSurrogates
+{
+    Keep,
+    Escape,
+};
+
 // Appends the content of a JSON string literal, without its quotation marks, escaped as above.
-void AppendEscapedStringContent(FString& Out, std::u16string_view Text);
+void AppendEscapedStringContent(FString& Out, std::u16string_view Text,
+                                ELoneSurrogates LoneSurrogates = ELoneSurrogates::Keep);
 } // namespace JsonWriterPrivate
 
 // Calls out of this order (a member outside the object, a second object, writing after Close) are
