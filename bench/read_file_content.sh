@@ -74,7 +74,8 @@ for _ in $(seq "$runs"); do
     run utf8 "$utf8" "$bench" "$utf8"
     run utf16 "$utf16" "$bench" "$utf16"
 done
-# The decoding alone, on the bytes in memory (warm), once.
+# The decoding alone, on the bytes in memory (warm), once: into a fresh string and into storage that
+# has been touched before, which separates the conversion from the kernel's work for new memory.
 decode=$("$bench" --decode "$utf8" "$utf16")
 
 mb() { awk -v b="$(stat -c %s "$1")" 'BEGIN {printf "%.1f", b / 1e6}'; }
@@ -89,5 +90,5 @@ printf "cat (the read alone)         %s MB  %8.1f ms  %5s MB/s\n" "$(mb "$utf8")
 printf "iconv -f UTF-8 -t UTF-16LE   %s MB  %8.1f ms  %5s MB/s\n" "$(mb "$utf8")" "$(bc -l <<< "$iconv_us/1000")" "$(rate "$utf8" "$iconv_us")"
 printf "ReadFileContent UTF-8        %s MB  %8.1f ms  %5s MB/s  %.2fx iconv\n" "$(mb "$utf8")" "$(bc -l <<< "$utf8_us/1000")" "$(rate "$utf8" "$utf8_us")" "$(bc -l <<< "$(rate "$utf8" "$utf8_us")/$(rate "$utf8" "$iconv_us")")"
 printf "ReadFileContent UTF-16LE     %s MB  %8.1f ms  %5s MB/s  %.2fx iconv\n" "$(mb "$utf16")" "$(bc -l <<< "$utf16_us/1000")" "$(rate "$utf16" "$utf16_us")" "$(bc -l <<< "$(rate "$utf16" "$utf16_us")/$(rate "$utf8" "$iconv_us")")"
-echo "decoding alone, warm, in memory:"
-awk '{for (i = 2; i <= NF; i++) {split($i, kv, "="); v[kv[1]] = kv[2]} printf "  %s  %.0f MB/s\n", $1, v["bytes"] / v["decode_s"] / 1e6}' <<< "$decode" | sed "s|$work/||"
+echo "decoding alone, warm bytes in memory: into a fresh string (page faults included) | into touched storage"
+awk '{for (i = 2; i <= NF; i++) {split($i, kv, "="); v[kv[1]] = kv[2]} printf "  %-26s %6.0f MB/s | %6.0f MB/s\n", $1, v["bytes"] / v["decode_s"] / 1e6, v["bytes"] / v["decode_warm_s"] / 1e6}' <<< "$decode" | sed "s|$work/||"

@@ -115,9 +115,14 @@ size_t StreamedTextLoad::DecodeUtf8Piece(const uint8* Bytes, size_t Count, bool 
     }
     if (Cut > 0)
     {
-        const FString Text =
-            StringConv::FromUtf8(std::string_view(reinterpret_cast<const char*>(Bytes), Cut));
-        Out.append(Text.View());
+        // Decoded in place at the end of the text: the room for the piece is the only extra touch, and
+        // it is made while the piece's bytes are still in the caches. Within the caller's reservation
+        // nothing is allocated or moved.
+        const size_t Used = Out.size();
+        Out.resize(Used + Cut);
+        const size_t Written = StringConv::FromUtf8Into(
+            std::string_view(reinterpret_cast<const char*>(Bytes), Cut), Out.data() + Used);
+        Out.resize(Used + Written);
     }
     return Cut;
 }

@@ -164,7 +164,13 @@ FString FromUtf8(std::string_view Bytes)
     // the byte count holds any result.
     std::u16string Out;
     Out.resize(Bytes.size());
-    TCHAR* Dest = Out.data();
+    Out.resize(FromUtf8Into(Bytes, Out.data()));
+    return FString(std::move(Out));
+}
+
+size_t FromUtf8Into(std::string_view Bytes, TCHAR* const Out)
+{
+    TCHAR* Dest = Out;
     const auto* In = reinterpret_cast<const uint8*>(Bytes.data());
     const size_t Count = Bytes.size();
     size_t Pos = 0;
@@ -245,7 +251,6 @@ FString FromUtf8(std::string_view Bytes)
             *Dest++ = static_cast<TCHAR>(CodePoint);
         }
     }
-    Out.resize(static_cast<size_t>(Dest - Out.data()));
-    return FString(std::move(Out));
+    return static_cast<size_t>(Dest - Out);
 }
 } // namespace StringConv

@@ -25,4 +25,9 @@ bool ToUtf8Exact(std::u16string_view Text, std::string& OutBytes);
 // continuation byte, lead byte without its continuation bytes, overlong form, encoded surrogate, value
 // above U+10FFFF) becomes "?", and decoding goes on with the next byte that was not part of it.
 FString FromUtf8(std::string_view Bytes);
+
+// The same decoding into storage the caller owns, so that text decoded in pieces lands where it stays
+// instead of passing through a temporary string. Out must have room for Bytes.size() code units: every
+// byte yields at most one (a four-byte sequence yields two). Returns how many code units it wrote.
+size_t FromUtf8Into(std::string_view Bytes, TCHAR* Out);
 } // namespace StringConv
