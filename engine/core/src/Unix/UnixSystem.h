@@ -95,4 +95,6 @@ TSysResult<void> ChangeDirectory(const char* Path);
 int GetProcessId();
 // Fills the whole buffer from the kernel's cryptographic generator.
 TSysResult<void> GetRandom(void* Buffer, size_t Size);
+// getrlimit: the soft limit of Resource (RLIMIT_NOFILE, ...); UINT64_MAX when it is unlimited.
+TSysResult<uint64> GetSoftLimit(int Resource);
 } // namespace UnixSystem
