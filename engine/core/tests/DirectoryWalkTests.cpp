@@ -353,22 +353,25 @@ TEST(DeleteDirectoryRecursivelyTest, AnEntryThatCannotGoStopsNothingElse)
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Native("tree")), fs::directory_iterator()), 1);
 }
 
-TEST(DeleteDirectoryRecursivelyTest, ATreeDeeperThanTheOpenFileLimitIsWalkedAndDeletedWhole)
+TEST(DirectoryWalkTest, TreesDeeperThanTheOpenFileLimitAreWalkedAndDeletedWhole)
 {
     FTempFolder Dir;
     constexpr int Depth = 3000;
     const std::vector<std::string> ChainFiles = MakeChain(Dir.Native("chain"), Depth, false);
-    MakeChain(Dir.Native("comb"), Depth, true);
+    const std::vector<std::string> CombFiles = MakeChain(Dir.Native("comb"), Depth, true);
     const FLoweredOpenFileLimit Limit(256);
     ASSERT_TRUE(Limit.IsSet());
 
-    TArray<FString> Expected;
-    for (const std::string& File : ChainFiles)
+    for (const auto& [Tree, Files] : {std::pair{"chain", ChainFiles}, std::pair{"comb", CombFiles}})
     {
-        Expected.Add(Dir.Path("chain/" + File));
+        TArray<FString> Expected;
+        for (const std::string& File : Files)
+        {
+            Expected.Add(Dir.Path(std::string(Tree) + "/" + File));
+        }
+        EXPECT_EQ(Found(Dir.Path(Tree)), Sorted(Expected)) << Tree;
     }
-    EXPECT_EQ(Found(Dir.Path("chain")), Sorted(Expected));
-    // The comb keeps a side folder waiting at every level while the chain below it is deleted.
+    // The comb keeps a side folder waiting at every level while the chain below it is worked on.
     for (const char* Tree : {"chain", "comb"})
     {
         EXPECT_TRUE(PlatformFile().DeleteDirectoryRecursively(*Dir.Path(Tree))) << Tree;
