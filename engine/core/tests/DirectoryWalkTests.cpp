@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -83,6 +84,73 @@ protected:
 
     FTempFolder Dir;
 };
+
+// Lowers the soft limit on open descriptors for one test and restores it afterwards.
+class FLoweredOpenFileLimit
+{
+public:
+    explicit FLoweredOpenFileLimit(rlim_t Soft)
+    {
+        bSet = ::getrlimit(RLIMIT_NOFILE, &Old) == 0;
+        struct rlimit Lowered = Old;
+        Lowered.rlim_cur = std::min(Soft, Old.rlim_cur);
+        bSet = bSet && ::setrlimit(RLIMIT_NOFILE, &Lowered) == 0;
+    }
+    ~FLoweredOpenFileLimit()
+    {
+        if (bSet)
+        {
+            ::setrlimit(RLIMIT_NOFILE, &Old);
+        }
+    }
+    FLoweredOpenFileLimit(const FLoweredOpenFileLimit&) = delete;
+    FLoweredOpenFileLimit& operator=(const FLoweredOpenFileLimit&) = delete;
+    bool IsSet() const { return bSet; }
+
+private:
+    struct rlimit Old
+    {
+    };
+    bool bSet = false;
+};
+
+// A chain of Depth folders "d" below Top, with a file "f<level>" every 500 levels and the bottom; with
+// bSideFolders, every level also holds a folder "side" with a file in it, so that a folder waits for
+// one subfolder while the other is worked on.
+std::vector<std::string> MakeChain(const std::string& Top, int Depth, bool bSideFolders)
+{
+    std::vector<std::string> Files;
+    std::string Relative;
+    EXPECT_EQ(::mkdir(Top.c_str(), 0777), 0);
+    int Fd = ::open(Top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    EXPECT_GE(Fd, 0);
+    for (int Level = 0; Level <= Depth && Fd >= 0; ++Level)
+    {
+        if (Level % 500 == 0 || Level == Depth)
+        {
+            const std::string Name = "f" + std::to_string(Level);
+            ::close(::openat(Fd, Name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+            Files.push_back(Relative + Name);
+        }
+        if (bSideFolders)
+        {
+            EXPECT_EQ(::mkdirat(Fd, "side", 0777), 0);
+            ::close(::openat(Fd, "side/s", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+            Files.push_back(Relative + "side/s");
+        }
+        if (Level == Depth)
+        {
+            break;
+        }
+        EXPECT_EQ(::mkdirat(Fd, "d", 0777), 0);
+        const int Child = ::openat(Fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(Fd);
+        Fd = Child;
+        Relative += "d/";
+    }
+    ::close(Fd);
+    return Files;
+}
 } // namespace
 
 TEST_F(FTrappedTree, FindFilesListsEveryFileOnceAndNeverEntersALinkedFolder)
@@ -278,4 +346,48 @@ TEST(DeleteDirectoryRecursivelyTest, AnEntryThatCannotGoStopsNothingElse)
     EXPECT_FALSE(fs::exists(Dir.Native("tree/a.txt")));
     EXPECT_FALSE(fs::exists(Dir.Native("tree/other")));
     EXPECT_EQ(std::distance(fs::directory_iterator(Dir.Native("tree")), fs::directory_iterator()), 1);
+}
+
+TEST(DirectoryWalkTest, TreesDeeperThanTheOpenFileLimitAreWalkedAndDeletedWhole)
+{
+    FTempFolder Dir;
+    constexpr int Depth = 3000;
+    const std::vector<std::string> ChainFiles = MakeChain(Dir.Native("chain"), Depth, false);
+    const std::vector<std::string> CombFiles = MakeChain(Dir.Native("comb"), Depth, true);
+    const FLoweredOpenFileLimit Limit(256);
+    ASSERT_TRUE(Limit.IsSet());
+
+    for (const auto& [Tree, Files] : {std::pair{"chain", ChainFiles}, std::pair{"comb", CombFiles}})
+    {
+        TArray<FString> Expected;
+        for (const std::string& File : Files)
+        {
+            Expected.Add(Dir.Path(std::string(Tree) + "/" + File));
+        }
+        EXPECT_EQ(Found(Dir.Path(Tree)), Sorted(Expected)) << Tree;
+    }
+    // The comb keeps a side folder waiting at every level while the chain below it is worked on.
+    for (const char* Tree : {"chain", "comb"})
+    {
+        EXPECT_TRUE(PlatformFile().DeleteDirectoryRecursively(*Dir.Path(Tree))) << Tree;
+        EXPECT_FALSE(fs::exists(Dir.Native(Tree))) << Tree;
+    }
+}
+
+TEST(DeleteDirectoryRecursivelyTest, ATopFolderThatCannotGoLeavesItsParentAsItWas)
+{
+    FTempFolder Dir;
+    fs::create_directories(Dir.Native("outer/tree"));
+    const FImmutableFile Stuck(Dir.Native("outer/tree"));
+    if (!Stuck.IsImmutable())
+    {
+        GTEST_SKIP() << "this file system cannot make a folder that root cannot remove";
+    }
+    ASSERT_EQ(::chmod(Dir.Native("outer").c_str(), 0555), 0);
+    EXPECT_FALSE(PlatformFile().DeleteDirectoryRecursively(*Dir.Path("outer/tree")));
+    EXPECT_TRUE(fs::exists(Dir.Native("outer/tree")));
+    struct stat Outer;
+    ASSERT_EQ(::stat(Dir.Native("outer").c_str(), &Outer), 0);
+    EXPECT_EQ(Outer.st_mode & 07777, 0555u) << "the folder above the tree is not the delete's to change";
+    ::chmod(Dir.Native("outer").c_str(), 0755);
 }

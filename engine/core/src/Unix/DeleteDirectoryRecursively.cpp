@@ -1,4 +1,5 @@
 #include "Unix/DirectoryReader.h"
+#include "Unix/FolderDescriptorCache.h"
 #include "Unix/NativePath.h"
 #include "Unix/ParallelWork.h"
 #include "Unix/UnixPlatformFile.h"
@@ -14,23 +15,31 @@
 
 namespace
 {
+// Whether the folder an entry is removed from belongs to the tree being deleted. Only such a folder
+// may be given write permission to let its entry go; the top folder's own parent is never changed.
+enum class EFolder
+{
+    InsideTree,
+    OutsideTree,
+};
+
 // Removes Name from the folder DirFd: a file or a link with flags 0, an empty folder with
 // AT_REMOVEDIR. Where the folder's missing write permission is what stops it (it does not stop root),
-// the owner is given write permission and the removal tried once more, as Windows lets the contents
-// of a read-only folder go.
-bool RemoveEntry(int DirFd, const std::string& Name, int Flags)
+// a folder of the tree is given owner write permission and the removal tried once more, as Windows
+// lets the contents of a read-only folder go.
+bool RemoveEntry(int DirFd, const std::string& Name, int Flags, EFolder Folder)
 {
     TSysResult<void> Removed = UnixSystem::UnlinkAt(DirFd, Name.c_str(), Flags);
     if (Removed || Removed.Errno() == ENOENT)
     {
         return true;
     }
-    if (Removed.Errno() != EACCES && Removed.Errno() != EPERM)
+    if (Folder != EFolder::InsideTree || (Removed.Errno() != EACCES && Removed.Errno() != EPERM))
     {
         return false;
     }
-    const TSysResult<FFileStatus> Folder = UnixSystem::StatFd(DirFd);
-    if (!Folder || !UnixSystem::ChmodAt(DirFd, ".", (Folder->Mode & 07777) | S_IWUSR | S_IXUSR))
+    const TSysResult<FFileStatus> Status = UnixSystem::StatFd(DirFd);
+    if (!Status || !UnixSystem::ChmodAt(DirFd, ".", (Status->Mode & 07777) | S_IWUSR | S_IXUSR))
     {
         return false;
     }
@@ -38,15 +47,13 @@ bool RemoveEntry(int DirFd, const std::string& Name, int Flags)
     return Removed || Removed.Errno() == ENOENT;
 }
 
-// A folder being emptied. Its descriptor stays open while entries inside it are still being removed,
-// and the folder itself is removed, through its parent's descriptor, when the last of them is done.
-struct FFolderNode
+// A folder being emptied. It is removed, through its parent's descriptor, when its own listing and
+// every subfolder found in it are done; the top folder is the caller's to remove.
+struct FFolderNode : TFolderNode<FFolderNode>
 {
-    std::shared_ptr<FFolderNode> Parent; // null for the top folder, which the caller removes
-    std::string Name;
-    FFileDescriptor Dir;
-    std::atomic<int64> Pending{1}; // its own listing, and each subfolder not yet done
 };
+
+using FFolderStack = ParallelWork::TWorkStack<std::shared_ptr<FFolderNode>>;
 
 // The tree delete spread over worker threads: each folder's files and links go by unlinkat relative to
 // its descriptor as soon as it is listed, in parallel with the other folders; a folder goes once
@@ -54,7 +61,7 @@ struct FFolderNode
 class FParallelEmptier
 {
 public:
-    explicit FParallelEmptier(FFileDescriptor Top) : Stack(MakeTop(std::move(Top))) {}
+    explicit FParallelEmptier(FSharedDescriptor Top) : Stack(MakeTop(std::move(Top))), Cache(Stack) {}
 
     // True when everything inside the top folder was removed.
     bool Run()
@@ -65,7 +72,8 @@ public:
     }
 
 private:
-    static std::shared_ptr<FFolderNode> MakeTop(FFileDescriptor Top)
+    // The top folder: always open, never closed by the cache.
+    static std::shared_ptr<FFolderNode> MakeTop(FSharedDescriptor Top)
     {
         auto Node = std::make_shared<FFolderNode>();
         Node->Dir = std::move(Top);
@@ -74,26 +82,45 @@ private:
 
     void Empty(std::shared_ptr<FFolderNode> Node)
     {
+        FSharedDescriptor Dir;
         if (Node->Parent)
         {
+            bool bParked = false;
+            FSharedDescriptor ParentDir = Cache.GetForChild(Node, bParked);
+            if (!ParentDir)
+            {
+                if (!bParked)
+                {
+                    bAll = false;
+                    Release(std::move(Node->Parent), nullptr);
+                }
+                return;
+            }
             // Every subfolder is opened relative to its parent and without following a link, so
             // nothing outside the tree is touched even when a folder is swapped for a link meanwhile.
-            TSysResult<FFileDescriptor> Opened = OpenSubdirectory(Node->Parent->Dir.Get(), Node->Name);
+            TSysResult<FFileDescriptor> Opened = Cache.OpenChild(ParentDir->Get(), Node->Name);
             if (!Opened)
             {
                 // Swapped for a link or a file after it was listed: removed as such, never entered.
-                if (Opened.Errno() != ENOENT && !((Opened.Errno() == ENOTDIR || Opened.Errno() == ELOOP) &&
-                                                  RemoveEntry(Node->Parent->Dir.Get(), Node->Name, 0)))
+                if (Opened.Errno() != ENOENT &&
+                    !((Opened.Errno() == ENOTDIR || Opened.Errno() == ELOOP) &&
+                      RemoveEntry(ParentDir->Get(), Node->Name, 0, EFolder::InsideTree)))
                 {
                     bAll = false;
                 }
                 // Only the parent learns that this entry is done.
-                Release(std::move(Node->Parent));
+                Release(std::move(Node->Parent), std::move(ParentDir));
                 return;
             }
-            Node->Dir = std::move(*Opened);
+            ParentDir.reset();
+            Dir = std::make_shared<FFileDescriptor>(std::move(*Opened));
+            Cache.Keep(*Node, Dir);
         }
-        TSysResult<std::vector<FDirectoryEntry>> Entries = ReadDirectoryEntries(Node->Dir.Get());
+        else
+        {
+            Dir = Cache.Find(*Node);
+        }
+        TSysResult<std::vector<FDirectoryEntry>> Entries = ReadDirectoryEntries(Dir->Get());
         if (!Entries)
         {
             bAll = false;
@@ -102,13 +129,13 @@ private:
         {
             for (FDirectoryEntry& Entry : *Entries)
             {
-                bool bFolder = ResolveKind(Node->Dir.Get(), Entry) == EEntryKind::Directory;
+                bool bFolder = ResolveKind(Dir->Get(), Entry) == EEntryKind::Directory;
                 if (!bFolder)
                 {
-                    TSysResult<void> Removed = UnixSystem::UnlinkAt(Node->Dir.Get(), Entry.Name.c_str(), 0);
+                    TSysResult<void> Removed = UnixSystem::UnlinkAt(Dir->Get(), Entry.Name.c_str(), 0);
                     // EISDIR: it became a folder after it was listed.
                     bFolder = !Removed && Removed.Errno() == EISDIR;
-                    if (!Removed && !bFolder && !RemoveEntry(Node->Dir.Get(), Entry.Name, 0))
+                    if (!Removed && !bFolder && !RemoveEntry(Dir->Get(), Entry.Name, 0, EFolder::InsideTree))
                     {
                         bAll = false;
                     }
@@ -123,35 +150,41 @@ private:
                 }
             }
         }
-        Release(std::move(Node));
+        Release(std::move(Node), std::move(Dir));
     }
 
-    // One thing inside Node is done; when it was the last, Node's folder goes, and so on upwards.
-    void Release(std::shared_ptr<FFolderNode> Node)
+    // One thing inside Node (open as Dir, or null) is done; when it was the last, Node's folder goes,
+    // and so on upwards.
+    void Release(std::shared_ptr<FFolderNode> Node, FSharedDescriptor Dir)
     {
         while (Node && --Node->Pending == 0)
         {
-            Node->Dir.Reset();
             if (!Node->Parent)
             {
                 return;
             }
-            if (!RemoveEntry(Node->Parent->Dir.Get(), Node->Name, AT_REMOVEDIR))
+            FSharedDescriptor ParentDir = Cache.GetParent(*Node, Dir);
+            Cache.Forget(*Node);
+            Dir.reset();
+            if (!ParentDir || !RemoveEntry(ParentDir->Get(), Node->Name, AT_REMOVEDIR, EFolder::InsideTree))
             {
                 bAll = false;
             }
+            Cache.ChildDone(*Node->Parent);
             Node = std::move(Node->Parent);
+            Dir = std::move(ParentDir);
         }
     }
 
-    ParallelWork::TWorkStack<std::shared_ptr<FFolderNode>> Stack;
+    FFolderStack Stack;
+    TFolderDescriptorCache<FFolderNode> Cache;
     std::atomic<bool> bAll{true};
 };
 
 // Empties the open folder Top; false when anything inside it stayed.
 bool EmptyFolder(FFileDescriptor Top)
 {
-    return FParallelEmptier(std::move(Top)).Run();
+    return FParallelEmptier(std::make_shared<FFileDescriptor>(std::move(Top))).Run();
 }
 } // namespace
 
@@ -184,7 +217,7 @@ bool FUnixPlatformFile::DeleteDirectoryRecursively(const TCHAR* Directory)
     if (Entry->IsSymlink())
     {
         // A link given as the folder goes as a link; the folder it names stays whole.
-        return RemoveEntry(Parent->Get(), Parts.Name, 0);
+        return RemoveEntry(Parent->Get(), Parts.Name, 0, EFolder::OutsideTree);
     }
     if (!Entry->IsDirectory())
     {
@@ -196,7 +229,7 @@ bool FUnixPlatformFile::DeleteDirectoryRecursively(const TCHAR* Directory)
         return false;
     }
     EmptyFolder(std::move(*Top));
-    RemoveEntry(Parent->Get(), Parts.Name, AT_REMOVEDIR);
+    RemoveEntry(Parent->Get(), Parts.Name, AT_REMOVEDIR, EFolder::OutsideTree);
     const TSysResult<FFileStatus> After =
         UnixSystem::StatAt(Parent->Get(), Parts.Name.c_str(), ESymlinks::DoNotFollow);
     return !After && After.Errno() == ENOENT;

@@ -1,5 +1,6 @@
 #include "Misc/Paths.h"
 #include "Unix/DirectoryReader.h"
+#include "Unix/FolderDescriptorCache.h"
 #include "Unix/NativePath.h"
 #include "Unix/ParallelWork.h"
 #include "Unix/UnixPlatformFile.h"
@@ -39,56 +40,141 @@ bool IsFileEntry(int DirFd, const FDirectoryEntry& Entry, EEntryKind Kind)
     return Target && Target->IsRegular();
 }
 
-// A folder waiting to be listed: its name inside the parent, whose descriptor stays open (shared by
-// its waiting children) until the last of them has opened its own; the root comes already open.
-struct FFolderTask
+// A folder of the walk: its name inside its parent, and the path its entries start with.
+struct FWalkNode : TFolderNode<FWalkNode>
 {
-    std::shared_ptr<FFileDescriptor> Parent;
-    std::string Name; // empty for the root, which is Parent itself
-    FString Prefix;   // the paths of its entries start with it
+    FString Prefix;
 };
 
-// Lists one folder: its files go to Found, its subfolders (never links to folders) become tasks.
-void ListFolder(FFolderTask& Task, const FString& Extension, std::vector<FString>& Found,
-                ParallelWork::TWorkStack<FFolderTask>& Stack)
+using FWalkStack = ParallelWork::TWorkStack<std::shared_ptr<FWalkNode>>;
+
+// The walk spread over worker threads: each folder is listed relative to its parent's descriptor, its
+// files go to Found, its subfolders (never links to folders) become tasks. A folder's descriptor is
+// kept while its subfolders wait, within the cache's budget, so that no depth of tree runs the process
+// out of descriptors.
+class FParallelWalk
 {
-    std::shared_ptr<FFileDescriptor> Self = std::move(Task.Parent);
-    if (!Task.Name.empty())
+public:
+    FParallelWalk(FSharedDescriptor Top, FString Prefix, const TCHAR* FileExtension)
+        : Extension(ExtensionFilter(FileExtension)), Stack(MakeTop(std::move(Top), std::move(Prefix))),
+          Cache(Stack), PerWorker(static_cast<size_t>(ParallelWork::WorkerCount()))
     {
-        TSysResult<FFileDescriptor> Opened = OpenSubdirectory(Self->Get(), Task.Name);
-        Self.reset();
-        if (!Opened)
-        {
-            return;
-        }
-        Self = std::make_shared<FFileDescriptor>(std::move(*Opened));
     }
-    TSysResult<std::vector<FDirectoryEntry>> Entries = ReadDirectoryEntries(Self->Get());
-    if (!Entries)
+
+    void Run(TArray<FString>& FoundFiles)
     {
-        return;
-    }
-    for (FDirectoryEntry& Entry : *Entries)
-    {
-        const EEntryKind Kind = ResolveKind(Self->Get(), Entry);
-        if (Kind == EEntryKind::Directory)
+        ParallelWork::Drain(Stack, [this](std::shared_ptr<FWalkNode>& Node, int Worker)
+                            { List(std::move(Node), PerWorker[static_cast<size_t>(Worker)]); });
+        size_t Total = static_cast<size_t>(FoundFiles.Num());
+        for (const std::vector<FString>& Found : PerWorker)
         {
-            FString Prefix = Task.Prefix + FPaths::FromNativePath(Entry.Name);
-            Prefix.AppendChar(u'/');
-            Stack.Push(FFolderTask{Self, std::move(Entry.Name), std::move(Prefix)});
-            continue;
+            Total += Found.size();
         }
-        if (!IsFileEntry(Self->Get(), Entry, Kind))
+        FoundFiles.Reserve(static_cast<int32>(Total));
+        for (std::vector<FString>& Found : PerWorker)
         {
-            continue;
-        }
-        FString Path = Task.Prefix + FPaths::FromNativePath(Entry.Name);
-        if (Extension.IsEmpty() || Path.EndsWith(Extension, ESearchCase::IgnoreCase))
-        {
-            Found.push_back(std::move(Path));
+            for (FString& Path : Found)
+            {
+                FoundFiles.Add(std::move(Path));
+            }
         }
     }
-}
+
+private:
+    static std::shared_ptr<FWalkNode> MakeTop(FSharedDescriptor Top, FString Prefix)
+    {
+        auto Node = std::make_shared<FWalkNode>();
+        Node->Dir = std::move(Top);
+        Node->Prefix = std::move(Prefix);
+        return Node;
+    }
+
+    void List(std::shared_ptr<FWalkNode> Node, std::vector<FString>& Found)
+    {
+        FSharedDescriptor Dir;
+        if (Node->Parent)
+        {
+            bool bParked = false;
+            FSharedDescriptor ParentDir = Cache.GetForChild(Node, bParked);
+            if (!ParentDir)
+            {
+                if (!bParked)
+                {
+                    Release(std::move(Node->Parent), nullptr);
+                }
+                return;
+            }
+            TSysResult<FFileDescriptor> Opened = Cache.OpenChild(ParentDir->Get(), Node->Name);
+            if (!Opened)
+            {
+                Release(std::move(Node->Parent), std::move(ParentDir));
+                return;
+            }
+            ParentDir.reset();
+            Dir = std::make_shared<FFileDescriptor>(std::move(*Opened));
+            Cache.Keep(*Node, Dir);
+        }
+        else
+        {
+            Dir = Cache.Find(*Node);
+        }
+        TSysResult<std::vector<FDirectoryEntry>> Entries = ReadDirectoryEntries(Dir->Get());
+        if (!Entries)
+        {
+            Entries = std::vector<FDirectoryEntry>();
+        }
+        for (FDirectoryEntry& Entry : *Entries)
+        {
+            const EEntryKind Kind = ResolveKind(Dir->Get(), Entry);
+            if (Kind == EEntryKind::Directory)
+            {
+                ++Node->Pending;
+                auto Child = std::make_shared<FWalkNode>();
+                Child->Parent = Node;
+                Child->Prefix = Node->Prefix + FPaths::FromNativePath(Entry.Name);
+                Child->Prefix.AppendChar(u'/');
+                Child->Name = std::move(Entry.Name);
+                Stack.Push(std::move(Child));
+                continue;
+            }
+            if (!IsFileEntry(Dir->Get(), Entry, Kind))
+            {
+                continue;
+            }
+            FString Path = Node->Prefix + FPaths::FromNativePath(Entry.Name);
+            if (Extension.IsEmpty() || Path.EndsWith(Extension, ESearchCase::IgnoreCase))
+            {
+                Found.push_back(std::move(Path));
+            }
+        }
+        Release(std::move(Node), std::move(Dir));
+    }
+
+    // One thing inside Node (open as Dir, or null) is done; when it was the last, its parent learns
+    // that Node is done, and so on upwards. The parent is reopened on the way (through "..") when it
+    // was closed, for the subfolders of it that may be parked.
+    void Release(std::shared_ptr<FWalkNode> Node, FSharedDescriptor Dir)
+    {
+        while (Node && --Node->Pending == 0)
+        {
+            if (!Node->Parent)
+            {
+                return;
+            }
+            FSharedDescriptor ParentDir = Cache.GetParent(*Node, Dir);
+            Cache.Forget(*Node);
+            Dir.reset();
+            Cache.ChildDone(*Node->Parent);
+            Node = std::move(Node->Parent);
+            Dir = std::move(ParentDir);
+        }
+    }
+
+    const FString Extension;
+    FWalkStack Stack;
+    TFolderDescriptorCache<FWalkNode> Cache;
+    std::vector<std::vector<FString>> PerWorker;
+};
 } // namespace
 
 void FUnixPlatformFile::FindFilesRecursively(TArray<FString>& FoundFiles, const TCHAR* Directory,
@@ -106,31 +192,12 @@ void FUnixPlatformFile::FindFilesRecursively(TArray<FString>& FoundFiles, const 
     {
         return;
     }
-    const FString Extension = ExtensionFilter(FileExtension);
     FString Prefix(Directory != nullptr ? Directory : TEXT(""));
     if (NativePath::NeedsSeparator(Directory))
     {
         Prefix.AppendChar(u'/');
     }
 
-    // Folders are spread over worker threads, each listed relative to its parent's descriptor; a
-    // folder's files stay together in the order its listing gives them.
-    ParallelWork::TWorkStack<FFolderTask> Stack(
-        FFolderTask{std::make_shared<FFileDescriptor>(std::move(*Top)), std::string(), std::move(Prefix)});
-    std::vector<std::vector<FString>> PerWorker(static_cast<size_t>(ParallelWork::WorkerCount()));
-    ParallelWork::Drain(Stack, [&](FFolderTask& Task, int Worker)
-                        { ListFolder(Task, Extension, PerWorker[static_cast<size_t>(Worker)], Stack); });
-    size_t Total = static_cast<size_t>(FoundFiles.Num());
-    for (const std::vector<FString>& Found : PerWorker)
-    {
-        Total += Found.size();
-    }
-    FoundFiles.Reserve(static_cast<int32>(Total));
-    for (std::vector<FString>& Found : PerWorker)
-    {
-        for (FString& Path : Found)
-        {
-            FoundFiles.Add(std::move(Path));
-        }
-    }
+    FParallelWalk(std::make_shared<FFileDescriptor>(std::move(*Top)), std::move(Prefix), FileExtension)
+        .Run(FoundFiles);
 }

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -341,5 +342,15 @@ TSysResult<void> GetRandom(void* Buffer, size_t Size)
         Filled += static_cast<size_t>(Got);
     }
     return {};
+}
+
+TSysResult<uint64> GetSoftLimit(int Resource)
+{
+    struct rlimit Limit;
+    if (::getrlimit(static_cast<__rlimit_resource_t>(Resource), &Limit) < 0)
+    {
+        return FSysError::FromErrno("getrlimit");
+    }
+    return Limit.rlim_cur == RLIM_INFINITY ? UINT64_MAX : static_cast<uint64>(Limit.rlim_cur);
 }
 } // namespace UnixSystem

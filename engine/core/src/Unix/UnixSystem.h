@@ -118,4 +118,6 @@ int GetProcessId();
 TSysResult<FClockTime> ClockGetTime(int ClockId);
 // Fills the whole buffer from the kernel's cryptographic generator.
 TSysResult<void> GetRandom(void* Buffer, size_t Size);
+// getrlimit: the soft limit of Resource (RLIMIT_NOFILE, ...); UINT64_MAX when it is unlimited.
+TSysResult<uint64> GetSoftLimit(int Resource);
 } // namespace UnixSystem
