@@ -1,6 +1,6 @@
 #include "TestSupport/ProbeRecord.h"
 
-#include "PollUntil.h"
+#include "TestSupport/PollUntil.h"
 #include "TestSupport/TempFolder.h"
 
 #include <gtest/gtest.h>

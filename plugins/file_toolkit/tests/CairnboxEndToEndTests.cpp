@@ -1,13 +1,11 @@
 #include "TestSupport/LauncherRun.h"
+#include "TestSupport/PollUntil.h"
+#include "TestSupport/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -78,16 +76,8 @@ TEST(CairnboxEndToEndTest, APathThatIsNotUtf8StartsExactlyTheFileItNames)
         (std::vector<std::string>{"Window title: Morvanta", "CairnboxBPLibrary.RunExeFile ReturnValue=true",
                                   "CairnboxBPLibrary.RunExeFile ReturnValue=true",
                                   "CairnboxBPLibrary.RunFileWithOptions ReturnValue=true"}));
-    const auto Starts = [&]
-    {
-        std::ifstream Notes(Install.Root / "ran-ff");
-        return SplitLines(std::string(std::istreambuf_iterator<char>(Notes), {})).size();
-    };
-    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Starts() < 3 && std::chrono::steady_clock::now() < Deadline)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const auto Starts = [&] { return SplitLines(ReadBytes(Install.Root / "ran-ff")).size(); };
+    PollUntil([&] { return Starts() >= 3; });
     EXPECT_EQ(Starts(), 3u);
     EXPECT_FALSE(fs::exists(Install.Root / "ran-q"));
 }
