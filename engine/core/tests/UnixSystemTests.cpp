@@ -8,6 +8,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -115,9 +116,15 @@ TEST(UnixSystemTest, WriteWritesEverythingAndReadStopsAtTheEnd)
 
 TEST(UnixSystemTest, TheClockReadsTheWallTimeAndAnUnknownClockFailsWithItsName)
 {
-    const time_t Before = ::time(nullptr);
+    // time() reads the coarse clock, which may lag the precise one by a tick; bound by the precise one.
+    const auto Seconds = []
+    {
+        return std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    const auto Before = Seconds();
     const TSysResult<FClockTime> Now = UnixSystem::ClockGetTime(CLOCK_REALTIME);
-    const time_t After = ::time(nullptr);
+    const auto After = Seconds();
     ASSERT_TRUE(Now);
     EXPECT_GE(Now->Seconds, Before);
     EXPECT_LE(Now->Seconds, After);
